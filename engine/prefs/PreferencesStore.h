@@ -1,0 +1,35 @@
+// The persistent key-value store behind the game's saved progress: int, float and string
+// values read with a default. The process has one current store (SQLite on the desktop, an
+// in-memory one in tests); every write is also a `prefs` trace record.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pl {
+
+class PreferencesStore {
+ public:
+  virtual ~PreferencesStore() = default;
+
+  // A key stored with another type reads as absent, so the default comes back.
+  virtual int GetInt(std::string_view key, int defaultValue = 0) = 0;
+  virtual float GetFloat(std::string_view key, float defaultValue = 0) = 0;
+  virtual std::string GetString(std::string_view key, std::string_view defaultValue = "") = 0;
+  virtual bool HasKey(std::string_view key) = 0;
+
+  virtual void SetInt(std::string_view key, int value) = 0;
+  virtual void SetFloat(std::string_view key, float value) = 0;
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  virtual void DeleteKey(std::string_view key) = 0;
+  virtual void DeleteAll() = 0;
+
+  // The process-wide store. Never null: an in-memory store until something installs another.
+  static PreferencesStore& Current();
+  static void Install(std::unique_ptr<PreferencesStore> store);
+};
+
+}  // namespace pl
