@@ -26,6 +26,13 @@ class UiDrawList {
   void Add(const UiQuad& q) { quads.push_back(q); }
   std::vector<UiQuad> quads;
 
+  // The list of the current frame: the UI system refills it in the pre-render phase, the
+  // renderer draws it.
+  static UiDrawList& Frame() {
+    static UiDrawList list;
+    return list;
+  }
+
   static constexpr float kReferenceWidth = 1280;
   static constexpr float kReferenceHeight = 720;
 };
