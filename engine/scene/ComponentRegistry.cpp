@@ -158,4 +158,53 @@ void FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& out, LoadContext&
   out.name = name;
 }
 
+void PersistentCalls::Invoke() const {
+  // Copy the bound targets first: a call may load a scene or change this list.
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const Call& c = calls[i];
+    if (Component* target = c.target.get()) (*c.method)(*target);
+  }
+}
+
+void FieldCodec<PersistentCalls>::Read(const Json& j, PersistentCalls& out, LoadContext& ctx) {
+  if (!j.is_array())
+    throw FieldError("expects an array of {\"target\", \"component\", \"method\"}, got " +
+                     DescribeJson(j));
+  out.calls.clear();
+  out.calls.resize(j.size());
+  for (size_t i = 0; i < j.size(); ++i) {
+    const Json& e = j[i];
+    std::string at = "[" + std::to_string(i) + "] ";
+    if (!e.is_object() || !e.contains("target") || !e.contains("component") ||
+        !e.contains("method") || !e["target"].is_string() || !e["component"].is_string() ||
+        !e["method"].is_string())
+      throw FieldError(at + "expects {\"target\": path, \"component\": type, \"method\": name}, got " +
+                       DescribeJson(e));
+    std::string typeName = e["component"].get<std::string>();
+    std::string method = e["method"].get<std::string>();
+    const ComponentType* type = ComponentRegistry::Find(typeName);
+    if (!type) throw FieldError(at + "names unknown component \"" + typeName + "\"");
+    const auto* fn = type->FindMethod(method);
+    if (!fn) {
+      std::string known;
+      for (const auto& [n, f] : type->methods) known += (known.empty() ? "" : ", ") + n;
+      throw FieldError(at + "component \"" + typeName + "\" has no method \"" + method +
+                       "\" (known: " + (known.empty() ? "none" : known) + ")");
+    }
+    PersistentCalls::Call& call = out.calls[i];
+    call.method = fn;
+    std::string path = e["target"].get<std::string>();
+    call.description = typeName + "." + method + " on " + path;
+    ctx.DeferReference(path, [&call, type](SceneObject* o) -> std::string {
+      for (const auto& c : o->components()) {
+        if (&c->type() == type) {
+          call.target.Reset(c.get());
+          return "";
+        }
+      }
+      return "has no " + type->name + " component";
+    });
+  }
+}
+
 }  // namespace pl

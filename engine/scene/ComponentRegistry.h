@@ -123,12 +123,24 @@ class Fields {
     _entries.push_back({std::move(name), std::move(read)});
   }
   void ExecutionOrder(int order) { _order = order; }
+  // A parameterless operation that scene files may bind to (a button's onClick).
+  template <typename B>
+    requires std::is_base_of_v<B, T>
+  void Method(std::string name, void (B::*fn)()) {
+    _methods.push_back({std::move(name), [fn](T& obj) { (obj.*fn)(); }});
+  }
 
+  struct MethodEntry {
+    std::string name;
+    std::function<void(T&)> call;
+  };
   const std::vector<Entry>& entries() const { return _entries; }
+  const std::vector<MethodEntry>& methods() const { return _methods; }
   int order() const { return _order; }
 
  private:
   std::vector<Entry> _entries;
+  std::vector<MethodEntry> _methods;
   int _order = 0;
 };
 
@@ -152,6 +164,14 @@ class ComponentType {
   // Sets the scene-file fields of a component of this type.
   std::function<void(Component&, const Json&, LoadContext&)> readFields;
   std::vector<std::string> fieldNames;
+  // Operations scene files may bind to by name.
+  std::vector<std::pair<std::string, std::function<void(Component&)>>> methods;
+  const std::function<void(Component&)>* FindMethod(std::string_view method) const {
+    for (const auto& [n, fn] : methods) {
+      if (n == method) return &fn;
+    }
+    return nullptr;
+  }
 };
 
 class ComponentRegistry {
@@ -264,6 +284,26 @@ struct FieldCodec<TemplateRef> {
   static void Read(const Json& j, TemplateRef& out, LoadContext& ctx);
 };
 
+// Calls bound in a scene file: [{"target": "Canvas/Pause", "component": "GameEvents",
+// "method": "PauseGame"}, ...]. Each names an object, one of its components by type, and a
+// method that type declared with Fields::Method. Invoke() runs them in order; a target that
+// has been destroyed since is skipped.
+class PersistentCalls {
+ public:
+  struct Call {
+    Handle<Component> target;
+    const std::function<void(Component&)>* method = nullptr;
+    std::string description;  // "GameEvents.PauseGame on Canvas/Pause", for logs
+  };
+  void Invoke() const;
+  size_t size() const { return calls.size(); }
+  std::vector<Call> calls;
+};
+template <>
+struct FieldCodec<PersistentCalls> {
+  static void Read(const Json& j, PersistentCalls& out, LoadContext& ctx);
+};
+
 template <typename V>
 struct FieldCodec<std::vector<V>> {
   static void Read(const Json& j, std::vector<V>& out, LoadContext& ctx) {
@@ -340,6 +380,10 @@ ComponentType ComponentRegistry::Build(std::string name) {
     T::Describe(*fields);
     t.executionOrder = fields->order();
     for (const auto& e : fields->entries()) t.fieldNames.push_back(e.name);
+    for (const auto& m : fields->methods()) {
+      auto call = m.call;
+      t.methods.emplace_back(m.name, [call](Component& c) { call(static_cast<T&>(c)); });
+    }
     t.readFields = [fields](Component& c, const Json& j, LoadContext& ctx) {
       ReadFields(*fields, static_cast<T&>(c), j, ctx, {"type", "enabled"});
     };
