@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -275,6 +274,9 @@ SqlitePreferencesStore::OpenResult SqlitePreferencesStore::TryOpen(const fs::pat
     }
   }
 
+  // Preparing the statements checks that an existing table is the one this build expects.
+  if (version != 0 && !PrepareStatements(why)) return reject(OpenResult::Damaged);
+
   // SQLite reads pages lazily, so damage past the header would only show up mid-game.
   std::string check;
   rc = QueryOne("PRAGMA quick_check", check, why);
@@ -306,8 +308,8 @@ SqlitePreferencesStore::OpenResult SqlitePreferencesStore::TryOpen(const fs::pat
   if (version == 0) {
     rc = CreateSchema(why);
     if (rc != SQLITE_OK) return fail(rc);
+    if (!PrepareStatements(why)) return reject(OpenResult::Failed);
   }
-  if (!PrepareStatements(why)) return reject(OpenResult::Damaged);
   return OpenResult::Ok;
 }
 

@@ -37,7 +37,7 @@ class Key {
   }
 
  private:
-  std::array<char, 96> _buffer;
+  std::array<char, 96> _buffer{};
   size_t _size = 0;
   std::string _long;
 };

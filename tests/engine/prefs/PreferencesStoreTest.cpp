@@ -18,8 +18,8 @@ namespace {
 
 enum class Kind { Memory, SqliteMemory, SqliteFile };
 
-std::string KindName(const testing::TestParamInfo<Kind>& info) {
-  switch (info.param) {
+std::string KindName(Kind kind) {
+  switch (kind) {
     case Kind::Memory:
       return "Memory";
     case Kind::SqliteMemory:
@@ -28,6 +28,10 @@ std::string KindName(const testing::TestParamInfo<Kind>& info) {
       return "SqliteFile";
   }
   return "?";
+}
+
+void PrintTo(Kind kind, std::ostream* out) {
+  *out << KindName(kind);
 }
 
 class PreferencesStoreTest : public testing::TestWithParam<Kind> {
@@ -59,7 +63,7 @@ class PreferencesStoreTest : public testing::TestWithParam<Kind> {
 
 INSTANTIATE_TEST_SUITE_P(AllStores, PreferencesStoreTest,
                          testing::Values(Kind::Memory, Kind::SqliteMemory, Kind::SqliteFile),
-                         KindName);
+                         [](const auto& info) { return KindName(info.param); });
 
 enum class Type { Int, Float, String };
 

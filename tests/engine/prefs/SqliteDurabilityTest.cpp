@@ -51,8 +51,12 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
+constexpr int32_t kReady = -1;  // index of the report sent once the store is open
+
 [[noreturn]] void RunWriter(const fs::path& folder, int round, int reportFd) {
   PreferencesStore::Install(SqlitePreferencesStore::Open(folder));
+  const Report ready{round, kReady, SaveSystem::GetCurrentPoints()};
+  if (!WriteAll(reportFd, &ready, sizeof ready)) _exit(3);
   for (int index = 0;; ++index) {
     SaveSystem::SetCharacteristic(round, "w" + std::to_string(index), Value(round, index));
     SaveSystem::AddPoints(1, false);
@@ -61,18 +65,22 @@ bool WriteAll(int fd, const void* data, size_t size) {
   }
 }
 
+bool ReadReport(int fd, Report& report) {
+  size_t have = 0;
+  while (have < sizeof report) {
+    ssize_t n = ::read(fd, reinterpret_cast<char*>(&report) + have, sizeof report - have);
+    if (n <= 0) return false;
+    have += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The writes the child reported, without its ready marker.
 std::vector<Report> ReadReports(int fd) {
   std::vector<Report> reports;
   Report report;
-  size_t have = 0;
-  for (;;) {
-    ssize_t n = ::read(fd, reinterpret_cast<char*>(&report) + have, sizeof report - have);
-    if (n <= 0) break;
-    have += static_cast<size_t>(n);
-    if (have == sizeof report) {
-      reports.push_back(report);
-      have = 0;
-    }
+  while (ReadReport(fd, report)) {
+    if (report.index != kReady) reports.push_back(report);
   }
   return reports;
 }
@@ -81,9 +89,10 @@ TEST(SqliteDurabilityTest, EveryWriteThatReturnedSurvivesAKillAtAnyMoment) {
   TempFolder temp;
   PreferencesStore::Install(nullptr);  // the child must not inherit an open database
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<int> delayMs(1, 40);
+  std::uniform_int_distribution<int> delayUs(0, 30000);
   constexpr int kRounds = 40;
   int roundsWithWrites = 0;
+  size_t writesChecked = 0;
   int lastCoins = 0;
 
   for (int round = 0; round < kRounds; ++round) {
@@ -97,7 +106,14 @@ TEST(SqliteDurabilityTest, EveryWriteThatReturnedSurvivesAKillAtAnyMoment) {
       RunWriter(temp.path, round, fds[1]);
     }
     ::close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    // Every fourth kill may land while the store opens (and recovers the last kill's WAL);
+    // the others land among the writes, however slow the machine is to start the child.
+    Report ready{};
+    if (round % 4 != 0 && !ReadReport(fds[0], ready)) {
+      ::waitpid(pid, nullptr, 0);
+      FAIL() << "writer died before opening the store";
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random) / (round % 4 ? 1 : 3)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -127,9 +143,10 @@ TEST(SqliteDurabilityTest, EveryWriteThatReturnedSurvivesAKillAtAnyMoment) {
     EXPECT_GE(coins, lastCoins);
     lastCoins = coins;
     if (!reports.empty()) ++roundsWithWrites;
+    writesChecked += reports.size();
   }
-  // Most kills must land mid-write for the test to mean anything.
-  EXPECT_GE(roundsWithWrites, kRounds / 2);
+  // Kills must land among writes for the test to mean anything.
+  EXPECT_GE(roundsWithWrites, kRounds / 2) << writesChecked << " writes checked";
 }
 
 // What the child that hits the file-size limit saw, sent back over a pipe.

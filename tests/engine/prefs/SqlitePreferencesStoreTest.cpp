@@ -203,6 +203,12 @@ const Damage kDamages[] = {
        raw.Exec("CREATE TABLE scores (name TEXT, points INT); INSERT INTO scores VALUES ('a', 1)");
      },
      "prefs.db.corrupt-"},
+    {"OurVersionWithoutOurTable",
+     [](const fs::path& f) {
+       RawDb raw(f / "prefs.db", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+       raw.Exec("CREATE TABLE prefs (k TEXT, v TEXT); PRAGMA user_version = 1;");
+     },
+     "prefs.db.corrupt-"},
     {"GarbageWithGarbageWal",
      [](const fs::path& f) {
        test::WriteBytes(f / "prefs.db", Garbage(8192));

@@ -77,6 +77,10 @@ class RecordingStore final : public PreferencesStore {
 
 enum class Backing { Memory, Sqlite };
 
+void PrintTo(Backing backing, std::ostream* out) {
+  *out << (backing == Backing::Memory ? "Memory" : "Sqlite");
+}
+
 class SaveSystemTest : public testing::TestWithParam<Backing> {
  protected:
   void SetUp() override {
