@@ -87,33 +87,34 @@ RoutineId Scheduler::Start(Component& owner, Routine routine) {
 
 void Scheduler::Resume(RoutineEntry& e) {
   e.running = true;
-  e.wait = RoutineWait{};
   // Run the innermost coroutine; when it finishes, its parent continues in the same step.
   while (e.leaf && !e.stopped) {
-    Routine::Handle h = e.leaf;
-    h.resume();
-    if (std::exception_ptr err = h.promise().error) {
-      h.promise().error = nullptr;
-      try {
-        std::rethrow_exception(err);
-      } catch (const std::exception& ex) {
-        Log::Error("Routine of {} on \"{}\" failed: {}", e.owner->type().name,
-                   e.owner->gameObject().Path(), ex.what());
-      } catch (...) {
-        Log::Error("Routine of {} on \"{}\" failed", e.owner->type().name,
-                   e.owner->gameObject().Path());
+    e.wait = RoutineWait{};
+    e.leaf.resume();
+    bool parentResumes = false;
+    while (e.leaf && e.leaf.done()) {
+      Routine::Handle done = e.leaf;
+      if (std::exception_ptr err = done.promise().error) {
+        done.promise().error = nullptr;
+        try {
+          std::rethrow_exception(err);
+        } catch (const std::exception& ex) {
+          Log::Error("Routine of {} on \"{}\" failed: {}", e.owner->type().name,
+                     e.owner->gameObject().Path(), ex.what());
+        } catch (...) {
+          Log::Error("Routine of {} on \"{}\" failed", e.owner->type().name,
+                     e.owner->gameObject().Path());
+        }
+        e.stopped = true;
+        break;
       }
-      e.stopped = true;
-      break;
+      e.leaf = done.promise().parent;
+      done.destroy();
+      parentResumes = e.leaf != nullptr;
+      if (!e.leaf) e.root = {};
     }
-    if (!h.done()) {
-      if (e.leaf != h) continue;  // it awaited a child that suspended; leaf already moved
-      break;
-    }
-    Routine::Handle parent = h.promise().parent;
-    h.destroy();
-    e.leaf = parent;
-    if (!parent) e.root = {};
+    // A leaf that is not done is waiting for something.
+    if (!parentResumes || e.stopped) break;
   }
   e.running = false;
   if (e.stopped) Release(e);
