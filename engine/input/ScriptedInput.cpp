@@ -11,14 +11,46 @@
 #include <spdlog/fmt/fmt.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
 #include "engine/log/Log.h"
 
 namespace pl {
 
+struct ScriptedAction {
+  enum class Kind : uint8_t { KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, Click, Drag, Axis };
+  // A screen point, or a UI object's scene path resolved when the action runs.
+  struct Place {
+    std::optional<Vec2> point;  // reference pixels
+    std::string target;
+    bool given = false;
+  };
+
+  Kind kind = Kind::KeyDown;
+  bool byTime = false;
+  int64_t frame = 0;
+  double time = 0;  // seconds
+  Key key = Key::A;
+  pl::Axis axis = pl::Axis::Throttle;
+  float value = 0;
+  int64_t pointer = 0;
+  Place from;  // the place of pointer actions; the start of a drag
+  Place to;    // the end of a drag
+  int frames = 0;
+
+  // Progress while replaying.
+  int step = -1;  // -1: not begun
+  bool done = false;
+  int64_t lastFrame = 0;
+  Vec2 start{0}, end{0};  // resolved places
+};
+
 namespace {
 
 using Json = nlohmann::json;
-using Kind = ScriptedInput::Kind;
+using Kind = ScriptedAction::Kind;
+using Action = ScriptedAction;
+using Place = ScriptedAction::Place;
 
 ScriptedInput::TargetResolver& Resolver() {
   static ScriptedInput::TargetResolver resolver;
@@ -67,9 +99,9 @@ class ActionParser {
         fmt::format("{}: action {}: {}", _source, _index, fmt::format(f, std::forward<A>(a)...)));
   }
 
-  ScriptedInput::Action Parse() const {
+  Action Parse() const {
     if (!_json.is_object()) Fail("expected an object, got {}", Shown(_json));
-    ScriptedInput::Action a;
+    Action a;
     const KindInfo& info = ParseKind();
     a.kind = info.kind;
     CheckFields(info);
@@ -128,7 +160,7 @@ class ActionParser {
     }
   }
 
-  void ParseWhen(ScriptedInput::Action& a) const {
+  void ParseWhen(Action& a) const {
     const auto frame = _json.find("frame");
     const auto time = _json.find("time");
     if (frame != _json.end() && time != _json.end()) {
@@ -177,10 +209,10 @@ class ActionParser {
     return Vec2(v[0].get<float>(), v[1].get<float>());
   }
 
-  ScriptedInput::Place ParsePlace(bool required) const {
+  Place ParsePlace(bool required) const {
     const auto pos = _json.find("position");
     const auto target = _json.find("target");
-    ScriptedInput::Place place;
+    Place place;
     if (pos != _json.end() && target != _json.end()) {
       Fail("has both \"position\" and \"target\"; give one of them");
     }
@@ -204,10 +236,10 @@ class ActionParser {
     return place;
   }
 
-  ScriptedInput::Place ParseDragEnd(const char* field) const {
+  Place ParseDragEnd(const char* field) const {
     const auto it = _json.find(field);
     if (it == _json.end()) Fail("missing field \"{}\"", field);
-    ScriptedInput::Place place;
+    Place place;
     place.given = true;
     if (it->is_string() && !it->get_ref<const std::string&>().empty()) {
       place.target = it->get<std::string>();
@@ -230,7 +262,7 @@ class ActionParser {
     return it->get<int>();
   }
 
-  void ParseAxis(ScriptedInput::Action& a) const {
+  void ParseAxis(Action& a) const {
     const auto name = _json.find("name");
     if (name == _json.end()) Fail("missing field \"name\"; axes are {}", kAxisList);
     const std::optional<Axis> axis =
@@ -259,7 +291,120 @@ class ActionParser {
   const Json& _json;
 };
 
+bool Due(const Action& a, int64_t frame, double time) {
+  // A microsecond of slack so that a time summed from frame steps still fires on its frame.
+  return a.byTime ? time + 1e-6 >= a.time : frame >= a.frame;
+}
+
+std::optional<Vec2> Resolve(const Place& place, std::string_view source, size_t index) {
+  if (place.point) return place.point;
+  const ScriptedInput::TargetResolver& resolver = Resolver();
+  if (!resolver) {
+    Log::Error("{}: action {}: cannot find \"{}\": no UI is there to resolve targets", source,
+               index, place.target);
+    return std::nullopt;
+  }
+  std::optional<Vec2> point = resolver(place.target);
+  if (!point) Log::Error("{}: action {}: no UI object at \"{}\"", source, index, place.target);
+  return point;
+}
+
+void Begin(Action& a, std::string_view source, size_t index, int64_t frame) {
+  a.step = 0;
+  a.lastFrame = frame;
+  a.done = true;  // single-frame kinds; the others clear it below
+  switch (a.kind) {
+    case Kind::KeyDown:
+      Input::OnKey(a.key, true);
+      return;
+    case Kind::KeyUp:
+      Input::OnKey(a.key, false);
+      return;
+    case Kind::KeyPress:
+      Input::OnKey(a.key, true);
+      a.done = false;
+      return;
+    case Kind::Axis:
+      Input::SetAxis(a.axis, a.value);
+      return;
+    case Kind::PointerDown:
+    case Kind::Click: {
+      const std::optional<Vec2> p = Resolve(a.from, source, index);
+      if (!p) return;
+      Input::OnPointer(a.pointer, p->x, p->y, PointerPhase::Down);
+      a.start = *p;
+      a.done = a.kind == Kind::PointerDown;
+      return;
+    }
+    case Kind::PointerUp: {
+      std::optional<Vec2> p;
+      if (a.from.given) {
+        p = Resolve(a.from, source, index);
+        if (!p) return;
+      } else if (const Pointer* held = Input::FindPointer(a.pointer); held && held->held) {
+        p = held->position;
+      } else {
+        Log::Warning("{}: action {}: pointer {} is not down, so it cannot go up", source, index,
+                     a.pointer);
+        return;
+      }
+      Input::OnPointer(a.pointer, p->x, p->y, PointerPhase::Up);
+      return;
+    }
+    case Kind::Drag: {
+      const std::optional<Vec2> from = Resolve(a.from, source, index);
+      if (!from) return;
+      const std::optional<Vec2> to = Resolve(a.to, source, index);
+      if (!to) return;
+      a.start = *from;
+      a.end = *to;
+      Input::OnPointer(a.pointer, from->x, from->y, PointerPhase::Down);
+      a.done = false;
+      return;
+    }
+  }
+}
+
+void Continue(Action& a, int64_t frame) {
+  a.lastFrame = frame;
+  ++a.step;
+  switch (a.kind) {
+    case Kind::KeyPress:
+      Input::OnKey(a.key, false);
+      a.done = true;
+      return;
+    case Kind::Click:
+      Input::OnPointer(a.pointer, a.start.x, a.start.y, PointerPhase::Up);
+      a.done = true;
+      return;
+    case Kind::Drag:
+      if (a.step <= a.frames) {
+        const Vec2 p = a.start + (a.end - a.start) * (static_cast<float>(a.step) / a.frames);
+        Input::OnPointer(a.pointer, p.x, p.y, PointerPhase::Move);
+      } else {
+        Input::OnPointer(a.pointer, a.end.x, a.end.y, PointerPhase::Up);
+        a.done = true;
+      }
+      return;
+    default:
+      a.done = true;
+      return;
+  }
+}
+
 }  // namespace
+
+ScriptedInput::ScriptedInput() = default;
+ScriptedInput::ScriptedInput(ScriptedInput&&) noexcept = default;
+ScriptedInput& ScriptedInput::operator=(ScriptedInput&&) noexcept = default;
+ScriptedInput::~ScriptedInput() = default;
+
+bool ScriptedInput::Finished() const {
+  return _firstOpen == _actions.size();
+}
+size_t ScriptedInput::ActionCount() const {
+  return _actions.size();
+}
 
 ScriptedInput ScriptedInput::FromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -309,110 +454,9 @@ void ScriptedInput::Apply(int64_t frameNumber, double time) {
   }
   for (size_t i = _firstOpen; i < n; ++i) {
     Action& a = _actions[i];
-    if (a.step < 0 && Due(a, frameNumber, time)) Begin(a, i, frameNumber);
+    if (a.step < 0 && Due(a, frameNumber, time)) Begin(a, _source, i, frameNumber);
   }
   while (_firstOpen < n && _actions[_firstOpen].done) ++_firstOpen;
-}
-
-bool ScriptedInput::Due(const Action& a, int64_t frame, double time) const {
-  // A microsecond of slack so that a time summed from frame steps still fires on its frame.
-  return a.byTime ? time + 1e-6 >= a.time : frame >= a.frame;
-}
-
-std::optional<Vec2> ScriptedInput::Resolve(const Place& place, size_t index) const {
-  if (place.point) return place.point;
-  const TargetResolver& resolver = Resolver();
-  if (!resolver) {
-    Log::Error("{}: action {}: cannot find \"{}\": no UI is there to resolve targets", _source,
-               index, place.target);
-    return std::nullopt;
-  }
-  std::optional<Vec2> point = resolver(place.target);
-  if (!point) Log::Error("{}: action {}: no UI object at \"{}\"", _source, index, place.target);
-  return point;
-}
-
-void ScriptedInput::Begin(Action& a, size_t index, int64_t frame) {
-  a.step = 0;
-  a.lastFrame = frame;
-  a.done = true;  // single-frame kinds; the others clear it below
-  switch (a.kind) {
-    case Kind::KeyDown:
-      Input::OnKey(a.key, true);
-      return;
-    case Kind::KeyUp:
-      Input::OnKey(a.key, false);
-      return;
-    case Kind::KeyPress:
-      Input::OnKey(a.key, true);
-      a.done = false;
-      return;
-    case Kind::Axis:
-      Input::SetAxis(a.axis, a.value);
-      return;
-    case Kind::PointerDown:
-    case Kind::Click: {
-      const std::optional<Vec2> p = Resolve(a.from, index);
-      if (!p) return;
-      Input::OnPointer(a.pointer, p->x, p->y, PointerPhase::Down);
-      a.start = *p;
-      a.done = a.kind == Kind::PointerDown;
-      return;
-    }
-    case Kind::PointerUp: {
-      std::optional<Vec2> p;
-      if (a.from.given) {
-        p = Resolve(a.from, index);
-        if (!p) return;
-      } else if (const Pointer* held = Input::FindPointer(a.pointer); held && held->held) {
-        p = held->position;
-      } else {
-        Log::Warning("{}: action {}: pointer {} is not down, so it cannot go up", _source, index,
-                     a.pointer);
-        return;
-      }
-      Input::OnPointer(a.pointer, p->x, p->y, PointerPhase::Up);
-      return;
-    }
-    case Kind::Drag: {
-      const std::optional<Vec2> from = Resolve(a.from, index);
-      if (!from) return;
-      const std::optional<Vec2> to = Resolve(a.to, index);
-      if (!to) return;
-      a.start = *from;
-      a.end = *to;
-      Input::OnPointer(a.pointer, from->x, from->y, PointerPhase::Down);
-      a.done = false;
-      return;
-    }
-  }
-}
-
-void ScriptedInput::Continue(Action& a, int64_t frame) {
-  a.lastFrame = frame;
-  ++a.step;
-  switch (a.kind) {
-    case Kind::KeyPress:
-      Input::OnKey(a.key, false);
-      a.done = true;
-      return;
-    case Kind::Click:
-      Input::OnPointer(a.pointer, a.start.x, a.start.y, PointerPhase::Up);
-      a.done = true;
-      return;
-    case Kind::Drag:
-      if (a.step <= a.frames) {
-        const Vec2 p = a.start + (a.end - a.start) * (static_cast<float>(a.step) / a.frames);
-        Input::OnPointer(a.pointer, p.x, p.y, PointerPhase::Move);
-      } else {
-        Input::OnPointer(a.pointer, a.end.x, a.end.y, PointerPhase::Up);
-        a.done = true;
-      }
-      return;
-    default:
-      a.done = true;
-      return;
-  }
 }
 
 }  // namespace pl

@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "engine/Math.h"
-#include "engine/input/Input.h"
-#include "engine/input/Key.h"
 
 namespace pl {
+
+struct ScriptedAction;  // one parsed action and its progress; defined with the parser
 
 class ScriptedInput {
  public:
@@ -50,45 +50,19 @@ class ScriptedInput {
   void Apply(int64_t frameNumber, double time);
 
   // Every action has run to its end (presses released, drags finished).
-  bool Finished() const { return _firstOpen == _actions.size(); }
-  size_t ActionCount() const { return _actions.size(); }
+  bool Finished() const;
+  size_t ActionCount() const;
   const std::string& Source() const { return _source; }
 
-  // Parsed form of one action, public so the parser in the .cpp can build it.
-  enum class Kind : uint8_t { KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, Click, Drag, Axis };
-  struct Place {
-    std::optional<Vec2> point;  // reference pixels
-    std::string target;         // scene path, used when point is empty
-    bool given = false;
-  };
-  struct Action {
-    Kind kind = Kind::KeyDown;
-    bool byTime = false;
-    int64_t frame = 0;
-    double time = 0;  // seconds
-    Key key = Key::A;
-    pl::Axis axis = pl::Axis::Throttle;
-    float value = 0;
-    int64_t pointer = 0;
-    Place from;  // the place of pointer actions; the start of a drag
-    Place to;    // the end of a drag
-    int frames = 0;
-    // Progress while replaying.
-    int step = -1;  // -1 not started
-    bool done = false;
-    int64_t lastFrame = 0;
-    Vec2 start{0}, end{0};  // resolved places
-  };
+  ScriptedInput(ScriptedInput&&) noexcept;
+  ScriptedInput& operator=(ScriptedInput&&) noexcept;
+  ~ScriptedInput();
 
  private:
-  ScriptedInput() = default;
-  bool Due(const Action& a, int64_t frame, double time) const;
-  void Begin(Action& a, size_t index, int64_t frame);
-  void Continue(Action& a, int64_t frame);
-  std::optional<Vec2> Resolve(const Place& place, size_t index) const;
+  ScriptedInput();
 
   std::string _source;
-  std::vector<Action> _actions;
+  std::vector<ScriptedAction> _actions;
   size_t _firstOpen = 0;  // actions before this one are all done
 };
 
