@@ -1,0 +1,76 @@
+#include "engine/time/Time.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace pl {
+namespace {
+
+struct TimeState {
+  float delta = 0;
+  float unscaledDelta = 0;
+  float scale = 1;
+  double time = 0;
+  double fixedTime = 0;
+  double unscaledTime = 0;
+  int64_t frame = 0;
+  bool inFixed = false;
+};
+
+TimeState& S() {
+  static TimeState state;
+  return state;
+}
+
+constexpr float kFixedStep = 0.02f;
+
+}  // namespace
+
+float Time::deltaTime() { return S().inFixed ? kFixedStep : S().delta; }
+float Time::unscaledDeltaTime() { return S().unscaledDelta; }
+float Time::fixedDeltaTime() { return kFixedStep; }
+float Time::timeScale() { return S().scale; }
+void Time::SetTimeScale(float scale) { S().scale = std::max(0.0f, scale); }
+double Time::time() { return S().inFixed ? S().fixedTime : S().time; }
+double Time::unscaledTime() { return S().unscaledTime; }
+double Time::realtimeSinceStartup() { return S().unscaledTime; }
+int64_t Time::frameCount() { return S().frame; }
+bool Time::inFixedStep() { return S().inFixed; }
+
+void Time::Reset() { S() = TimeState{}; }
+
+void Time::BeginFrame(float unscaledDelta) {
+  TimeState& s = S();
+  s.frame++;
+  s.unscaledDelta = unscaledDelta;
+  s.delta = unscaledDelta * s.scale;
+  s.unscaledTime += unscaledDelta;
+  s.time += s.delta;
+}
+
+void Time::SetInFixedStep(bool on) { S().inFixed = on; }
+
+void Time::AdvanceFixed(float dt) { S().fixedTime += dt; }
+
+namespace {
+WallClock::Source g_source = nullptr;
+int64_t ManualTicks() { return ManualWallClock::ticks; }
+}  // namespace
+
+int64_t WallClock::SystemTicks() {
+  using namespace std::chrono;
+  return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
+}
+
+int64_t WallClock::NowTicks() { return g_source ? g_source() : SystemTicks(); }
+
+void WallClock::SetSource(Source source) { g_source = source; }
+
+ManualWallClock::ManualWallClock() {
+  ticks = WallClock::SystemTicks();
+  WallClock::SetSource(&ManualTicks);
+}
+
+ManualWallClock::~ManualWallClock() { WallClock::SetSource(nullptr); }
+
+}  // namespace pl
