@@ -23,7 +23,7 @@ struct ScriptedAction {
   struct Place {
     std::optional<Vec2> point;  // reference pixels
     std::string target;
-    bool given = false;
+    bool Given() const { return point || !target.empty(); }
   };
 
   Kind kind = Kind::KeyDown;
@@ -221,13 +221,11 @@ class ActionParser {
       if (!place.point) {
         Fail("field \"position\" expects [x, y] in reference pixels, got {}", Shown(*pos));
       }
-      place.given = true;
     } else if (target != _json.end()) {
       if (!target->is_string() || target->get_ref<const std::string&>().empty()) {
         Fail("field \"target\" expects a UI object's scene path, got {}", Shown(*target));
       }
       place.target = target->get<std::string>();
-      place.given = true;
     } else if (required) {
       Fail(
           "missing field \"position\" ([x, y] in reference pixels) or \"target\" (a scene "
@@ -240,7 +238,6 @@ class ActionParser {
     const auto it = _json.find(field);
     if (it == _json.end()) Fail("missing field \"{}\"", field);
     Place place;
-    place.given = true;
     if (it->is_string() && !it->get_ref<const std::string&>().empty()) {
       place.target = it->get<std::string>();
       return place;
@@ -338,7 +335,7 @@ void Begin(Action& a, std::string_view source, size_t index, int64_t frame) {
     }
     case Kind::PointerUp: {
       std::optional<Vec2> p;
-      if (a.from.given) {
+      if (a.from.Given()) {
         p = Resolve(a.from, source, index);
         if (!p) return;
       } else if (const Pointer* held = Input::FindPointer(a.pointer); held && held->held) {

@@ -18,6 +18,7 @@ namespace {
 class InputTest : public testing::Test {
  protected:
   void SetUp() override {
+    Log::SetConsole(false);  // the warnings below are expected; LogCapture still sees them
     Input::Reset();
     ScriptedInput::SetTargetResolver({});
   }
