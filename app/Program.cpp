@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
 #include "engine/net/Application.h"
@@ -48,7 +51,6 @@ int Program::Run() {
   if (_o.level) SayNotBuilt("--level");
   if (_o.vehicle) SayNotBuilt("--vehicle");
   if (_o.autopilot) SayNotBuilt("--autopilot");
-  if (!_o.inputFile.empty()) SayNotBuilt("--input");
   if (!_o.screenshot.empty()) SayNotBuilt("--screenshot");
   if (!_o.dataDir.empty()) SayNotBuilt("--data-dir");
   if (!_o.promoUrl.empty()) SayNotBuilt("--promo-url");
@@ -57,6 +59,21 @@ int Program::Run() {
     Log::Error("The windowed game is not available in this build yet; run with --headless");
     return kExitBadOptions;
   }
+
+  std::optional<ScriptedInput> script;
+  if (!_o.inputFile.empty()) {
+    try {
+      script = ScriptedInput::FromFile(_o.inputFile);
+    } catch (const std::exception& e) {
+      Log::Error("{}", e.what());
+      return kExitBadOptions;
+    }
+  }
+  Input::Reset();
+  FrameLoop::SetInputHook([&script] {
+    Input::BeginFrame();
+    if (script) script->Apply(Time::frameCount(), Time::time());
+  });
 
   std::string scene = _o.scene.empty() ? kStartScene : _o.scene;
   try {
