@@ -11,6 +11,7 @@ struct TraceState {
   bool capturing = false;
   std::vector<std::string> captured;
   std::string line;  // reused so that writing a record does not allocate once warmed up
+  std::vector<Trace::Tap> taps;
 };
 
 TraceState& State() {
@@ -60,19 +61,40 @@ void Trace::StopCapture() {
   State().captured.clear();
 }
 
-const std::vector<std::string>& Trace::Captured() { return State().captured; }
+const std::vector<std::string>& Trace::Captured() {
+  return State().captured;
+}
 
-bool Trace::Enabled() { return State().file || State().capturing; }
+void Trace::AddTap(Tap tap) {
+  State().taps.push_back(std::move(tap));
+}
+void Trace::ClearTaps() {
+  State().taps.clear();
+}
+
+bool Trace::Enabled() {
+  return State().file || State().capturing || !State().taps.empty();
+}
 
 void Trace::AppendEscaped(std::string& out, std::string_view text) {
   static const char* hex = "0123456789abcdef";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -87,6 +109,7 @@ void Trace::AppendEscaped(std::string& out, std::string_view text) {
 
 void Trace::Write(std::string_view kind, std::initializer_list<TraceField> fields) {
   TraceState& s = State();
+  for (size_t i = 0; i < s.taps.size(); ++i) s.taps[i](kind, fields);
   if (!s.file && !s.capturing) return;
   std::string& out = s.line;
   out.clear();
@@ -107,9 +130,15 @@ void Trace::Write(std::string_view kind, std::initializer_list<TraceField> field
         AppendEscaped(out, f.s);
         out += '"';
         break;
-      case TraceField::Type::Int: AppendNumber(out, f.i); break;
-      case TraceField::Type::Float: AppendDouble(out, f.f); break;
-      case TraceField::Type::Bool: out += f.b ? "true" : "false"; break;
+      case TraceField::Type::Int:
+        AppendNumber(out, f.i);
+        break;
+      case TraceField::Type::Float:
+        AppendDouble(out, f.f);
+        break;
+      case TraceField::Type::Bool:
+        out += f.b ? "true" : "false";
+        break;
     }
   }
   out += '}';
