@@ -1,0 +1,103 @@
+// The sample UI scene under tests/scenes doubles as a smoke test: it loads, draws and answers a
+// scripted session, and the real program runs it headless.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "engine/input/ScriptedInput.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PageSnapScroller.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/SteeringSources.h"
+#include "engine/ui/SteeringWheel.h"
+#include "engine/ui/TextInput.h"
+#include "engine/ui/UiSprites.h"
+#include "engine/ui/UiSystem.h"
+#include "UiWorld.h"
+
+namespace pl {
+namespace {
+
+const std::string kScenes = std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/";
+
+class UiSample : public test::UiWorld {
+ protected:
+  void SetUp() override {
+    UiWorld::SetUp();
+    Load(SceneLoader::ReadJsonFile(kScenes + "UiSample.json").dump(), "UiSample");
+  }
+};
+
+TEST_F(UiSample, AScriptedSessionOperatesEveryWidget) {
+  ScriptedInput script = ScriptedInput::FromFile(kScenes + "UiSampleInput.json");
+  FrameLoop::SetInputHook([&script] {
+    Input::BeginFrame();
+    script.Apply(Time::frameCount(), Time::time());
+  });
+  Step(39);
+  EXPECT_EQ(Get<ui::PageSnapScroller>("Canvas/Garage").currentPage(), 1);
+  EXPECT_FALSE(Get<ui::PageSnapScroller>("Canvas/Garage").isSnapping());
+  Step(10);
+  EXPECT_EQ(Get<ui::Dropdown>("Canvas/Steering").value(), 2);
+  EXPECT_EQ(Get<ui::Text>("Canvas/Steering/Caption").text, "STEERING WHEEL");
+  Step(30);  // frame 79: the gas held, the wheel being turned, the right button held
+  EXPECT_FLOAT_EQ(Get<ui::Scrollbar>("Canvas/Gear").value(), 1);
+  EXPECT_TRUE(Get<ui::Button>("Canvas/Gas").held());
+  EXPECT_GT(ui::SteeringSources::Wheel(), 0.2f);
+  EXPECT_EQ(ui::SteeringSources::Buttons(), 1);
+  Step(3);  // frame 82: the drag has reached the wheel's right side, a quarter turn
+  EXPECT_NEAR(Get<ui::SteeringWheel>("Canvas/Wheel").value(), 0.5f, 1e-3f);
+  Step(14);  // frame 96: the plate field has the focus
+  EXPECT_TRUE(Get<ui::InputField>("Canvas/Plate").isFocused());
+  EXPECT_FALSE(Get<ui::Button>("Canvas/Gas").held());
+  EXPECT_EQ(ui::SteeringSources::Buttons(), 0);
+  ui::TextInput::Type("PARK 1");
+  Step(10);
+  EXPECT_FALSE(Get<ui::InputField>("Canvas/Plate").isFocused());
+  EXPECT_EQ(Get<ui::InputField>("Canvas/Plate").text(), "PARK 1");
+  EXPECT_EQ(ui::SteeringSources::Wheel(), 0);
+  EXPECT_TRUE(script.Finished());
+}
+
+TEST_F(UiSample, ThePauseDialogIsModalAndDrawnOnTop) {
+  Obj("Dialogs/Holder").SetActive(true);
+  Step();
+  auto& ui = scene().System<ui::UiSystem>();
+  EXPECT_EQ(ui.Raycast(Centre("Canvas/Gas")).object, &Obj("Dialogs/Holder"));
+  EXPECT_EQ(ui::UiSystem::PressTarget(ui.Raycast(Centre("Dialogs/Holder/Pause/Resume")).object),
+            &Get<ui::Button>("Dialogs/Holder/Pause/Resume"));
+  // The dialog canvas is drawn after the main one: its backdrop covers every earlier quad.
+  const auto& quads = Quads();
+  ASSERT_FALSE(quads.empty());
+  size_t backdrop = quads.size();
+  for (size_t i = 0; i < quads.size(); ++i) {
+    if (quads[i].size == Vec2(1280, 720) && quads[i].color.a == 0.6f) backdrop = i;
+  }
+  ASSERT_LT(backdrop, quads.size());
+  EXPECT_GT(backdrop, 20u);
+  EXPECT_EQ(quads.back().image, ui::UiSprites::Find("Play")->image.get());
+}
+
+TEST(UiSampleProgram, RunsHeadlessWithItsScript) {
+  const std::string cmd = std::string(PARKLINE_BINARY) + " --headless --scene " + kScenes +
+                          "UiSample.json --input " + kScenes + "UiSampleInput.json --frames 120 " +
+                          "--data-dir " + ::testing::TempDir() + "ui-sample 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string output;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  EXPECT_EQ(output.find("rror"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace pl
