@@ -4,6 +4,18 @@
 #include "engine/ui/Text.h"
 
 namespace pl {
+
+// Starts a fade of the text on its object from its Update, in the middle of a frame.
+class FadeInUpdate : public Component {
+ public:
+  bool go = false;
+  void Update() override {
+    if (!go) return;
+    go = false;
+    GetComponent<ui::Text>()->CrossFadeAlpha(0, 0.5f, true);
+  }
+};
+
 namespace {
 
 using test::Box;
@@ -42,6 +54,17 @@ TEST_F(CrossFade, RealTimeFadesRunWhileTheGameIsPausedAndGameTimeFadesWait) {
   EXPECT_GT(countdown().crossFadeColor().a, 0);
   Step();
   EXPECT_EQ(countdown().crossFadeColor().a, 0);
+}
+
+TEST_F(CrossFade, AFadeAskedForDuringAFrameCountsFromTheNextFrame) {
+  auto& fader = Obj("Canvas/Instruction").AddComponent<FadeInUpdate>();
+  fader.go = true;
+  Step();
+  EXPECT_EQ(instruction().crossFadeColor().a, 1);
+  Step(15);
+  EXPECT_NEAR(instruction().crossFadeColor().a, 0.5f, 1e-4f);
+  Step(15);
+  EXPECT_EQ(instruction().crossFadeColor().a, 0);
 }
 
 TEST_F(CrossFade, ANewFadeStartsFromWhereTheOldOneStood) {

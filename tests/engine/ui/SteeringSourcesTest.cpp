@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/ui/SteeringSources.h"
 #include "UiWorld.h"
+#include "engine/ui/SteeringSources.h"
 
 namespace pl {
 namespace {
@@ -14,11 +14,16 @@ class Steering : public test::UiWorld {
  protected:
   void SetUp() override {
     UiWorld::SetUp();
-    LoadObjects(Json::array({CanvasObject("Canvas", Json::array({
-        Box("Left", 0, 600, 100, 100,
-            Json::array({{{"type", "Image"}}, {{"type", "Button"}}, {{"type", "SteerButton"}, {"direction", -1}}})),
-        Box("Right", 120, 600, 100, 100,
-            Json::array({{{"type", "Image"}}, {{"type", "Button"}}, {{"type", "SteerButton"}, {"direction", 1}}}))}))}));
+    LoadObjects(Json::array({CanvasObject(
+        "Canvas",
+        Json::array({Box("Left", 0, 600, 100, 100,
+                         Json::array({{{"type", "Image"}},
+                                      {{"type", "Button"}},
+                                      {{"type", "SteerButton"}, {"direction", -1}}})),
+                     Box("Right", 120, 600, 100, 100,
+                         Json::array({{{"type", "Image"}},
+                                      {{"type", "Button"}},
+                                      {{"type", "SteerButton"}, {"direction", 1}}}))}))}));
   }
   void TearDown() override {
     SteeringSources::SetMouseTiltEnabled(false);
@@ -48,10 +53,9 @@ TEST_F(Steering, TheMouseTiltsOnlyWhenHeldAwayFromTheControls) {
     Vec2 at;
     float tilt;
   } cases[] = {
-      {true, {960, 300}, 1},       // a quarter of the canvas right of the centre: full tilt
-      {true, {480, 300}, -0.5f},
-      {true, {2000, 300}, 1},      // clamped
-      {true, {50, 650}, 0},        // on a steer button: the button steers, not the tilt
+      {true, {960, 300}, 1},  // a quarter of the canvas right of the centre: full tilt
+      {true, {480, 300}, -0.5f}, {true, {2000, 300}, 1},  // clamped
+      {true, {50, 650}, 0},  // on a steer button: the button steers, not the tilt
       {false, {960, 300}, 0},
   };
   for (const Case& c : cases) {

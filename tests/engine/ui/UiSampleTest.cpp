@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "UiWorld.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
@@ -19,7 +20,6 @@
 #include "engine/ui/TextInput.h"
 #include "engine/ui/UiSprites.h"
 #include "engine/ui/UiSystem.h"
-#include "UiWorld.h"
 
 namespace pl {
 namespace {
@@ -63,6 +63,17 @@ TEST_F(UiSample, AScriptedSessionOperatesEveryWidget) {
   EXPECT_EQ(Get<ui::InputField>("Canvas/Plate").text(), "PARK 1");
   EXPECT_EQ(ui::SteeringSources::Wheel(), 0);
   EXPECT_TRUE(script.Finished());
+}
+
+TEST_F(UiSample, ScriptTargetsAreTheCentresOfActiveObjects) {
+  ui::UiSystem& ui = scene().System<ui::UiSystem>();
+  // The gas pedal: 128 x 192 at 40 px from the bottom-right corner.
+  EXPECT_EQ(ui.TargetPoint("Canvas/Gas"), std::optional<Vec2>(Vec2(1176, 584)));
+  EXPECT_EQ(ui.TargetPoint("Dialogs/Holder/Pause/Resume"), std::nullopt);  // inactive
+  EXPECT_EQ(ui.TargetPoint("Canvas/Nothing"), std::nullopt);
+  EXPECT_EQ(ui.TargetPoint("Canvas/Steering/Item 1"), std::nullopt);  // the list is closed
+  Obj("Dialogs/Holder").SetActive(true);
+  EXPECT_EQ(ui.TargetPoint("Dialogs/Holder/Pause/Resume"), std::optional<Vec2>(Vec2(640, 400)));
 }
 
 TEST_F(UiSample, ThePauseDialogIsModalAndDrawnOnTop) {
