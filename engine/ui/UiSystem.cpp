@@ -67,6 +67,10 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
 }
 
 void UiSystem::AddFade(Graphic& graphic) {
+  // Once per graphic: a fade ended and restarted within a frame must not advance twice.
+  for (const Handle<Graphic>& h : _fades) {
+    if (h.get() == &graphic) return;
+  }
   _fades.emplace_back(&graphic);
 }
 
@@ -186,10 +190,9 @@ UiSystem::Hit UiSystem::Raycast(const Vec2& point) {
     hit = i;
     break;
   }
-  if (_topModal >= 0) {
-    const Node& modal = _nodes[static_cast<size_t>(_topModal)];
-    if (hit < _topModal || hit >= modal.end) return {nullptr, true};
-  }
+  // Below a modal group (drawn before it) nothing can be touched; what is drawn after the
+  // group, above it, still can.
+  if (_topModal >= 0 && hit < _topModal) return {nullptr, true};
   if (hit < 0) return {};
   return {_nodes[static_cast<size_t>(hit)].object, true};
 }

@@ -7,7 +7,8 @@
 // Hit testing: the topmost graphic with raycastTarget under the point, in drawing order (root
 // canvases by sortOrder, each tree depth first, parents under children), skipping subtrees
 // whose canvas group does not block raycasts and points outside a clipping parent. While a
-// modal canvas group is active, a touch that does not land inside it is swallowed.
+// modal canvas group is active, a touch that would land below it (on what is drawn before it,
+// or on nothing) is swallowed.
 #pragma once
 
 #include <array>

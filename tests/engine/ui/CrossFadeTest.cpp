@@ -74,6 +74,11 @@ TEST_F(CrossFade, ANewFadeStartsFromWhereTheOldOneStood) {
   instruction().CrossFadeAlpha(1, 0.5f, true);
   Step(15);
   EXPECT_NEAR(instruction().crossFadeColor().a, 0.75f, 1e-4f);
+  // Ended and restarted within one frame, a fade still advances once per frame.
+  instruction().CrossFadeAlpha(1, 0, true);
+  instruction().CrossFadeAlpha(0, 0.5f, true);
+  Step(15);
+  EXPECT_NEAR(instruction().crossFadeColor().a, 0.5f, 1e-4f);
   // A zero duration applies at once and ends the running fade.
   instruction().CrossFadeAlpha(0, 0, true);
   EXPECT_EQ(instruction().crossFadeColor().a, 0);
