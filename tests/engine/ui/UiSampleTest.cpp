@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "UiWorld.h"
 #include "engine/input/ScriptedInput.h"
@@ -95,19 +97,57 @@ TEST_F(UiSample, ThePauseDialogIsModalAndDrawnOnTop) {
   EXPECT_EQ(quads.back().image, ui::UiSprites::Find("Play")->image.get());
 }
 
-TEST(UiSampleProgram, RunsHeadlessWithItsScript) {
-  const std::string cmd = std::string(PARKLINE_BINARY) + " --headless --scene " + kScenes +
-                          "UiSample.json --input " + kScenes + "UiSampleInput.json --frames 120 " +
-                          "--data-dir " + ::testing::TempDir() + "ui-sample 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
+struct RunResult {
+  int code = -1;
   std::string output;
+};
+
+RunResult RunSample(const std::string& environment, const std::string& args) {
+  const std::string cmd = environment + " " + PARKLINE_BINARY + " --headless --scene " + kScenes +
+                          "UiSample.json --data-dir " + ::testing::TempDir() + "ui-sample " + args +
+                          " 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
   char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
   const int status = pclose(p);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-  EXPECT_EQ(output.find("rror"), std::string::npos) << output;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(UiSampleProgram, RunsHeadlessWithItsScript) {
+  const RunResult r = RunSample("", "--input " + kScenes + "UiSampleInput.json --frames 120");
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(r.output.find("rror"), std::string::npos) << r.output;
+}
+
+TEST(UiSampleProgram, WithoutAnyFontItSaysWhatItSearchedOnce) {
+  // A fontconfig set-up that knows no font at all.
+  const std::string dir = ::testing::TempDir() + "ui-no-fonts";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+      << "<fontconfig><dir>" << dir << "/none</dir><cachedir>" << dir
+      << "/cache</cachedir></fontconfig>\n";
+  const RunResult r = RunSample("FONTCONFIG_FILE=" + dir + "/fonts.conf", "--frames 5");
+  EXPECT_EQ(r.code, 0) << r.output;  // the game goes on without text
+  EXPECT_EQ(
+      Count(r.output,
+            "fontconfig found no readable font for \"DejaVu Sans\" nor \"sans-serif\" (regular)"),
+      1u)
+      << r.output;
+  EXPECT_EQ(
+      Count(r.output,
+            "fontconfig found no readable font for \"DejaVu Sans\" nor \"sans-serif\" (bold)"),
+      1u)
+      << r.output;
 }
 
 }  // namespace
