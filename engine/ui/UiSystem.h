@@ -31,8 +31,10 @@ class Canvas;
 class Graphic;
 class InputField;
 class Dropdown;
+class EventTrigger;
 class SteerButton;
 class UiBehaviour;
+struct PointerEvent;
 
 class UiSystem : public SceneSystem {
  public:
@@ -68,6 +70,8 @@ class UiSystem : public SceneSystem {
   InputField* focus() const;
   void SetOpenDropdown(Dropdown* dropdown);
   void ClearOpenDropdown(Dropdown* dropdown);
+  // The event trigger that was pressed last; a press anywhere else deselects it.
+  void Select(EventTrigger* trigger);
   void AddSteerButton(SteerButton& button);
   void RemoveSteerButton(SteerButton& button);
 
@@ -107,6 +111,7 @@ class UiSystem : public SceneSystem {
   Capture* FindCapture(int64_t id);
   void Press(const Pointer& p);
   void Move(Capture& c, const Vec2& position);
+  void BeginDrag(Capture& c, UiBehaviour* drag, const PointerEvent& e);
   void Release(Capture& c, const Vec2& position, bool cancelled);
   void AdvanceFades();
   template <typename Fn>
@@ -122,6 +127,7 @@ class UiSystem : public SceneSystem {
   std::array<Capture, 10> _captures{};
   Handle<InputField> _focus;
   Handle<Dropdown> _openDropdown;
+  Handle<EventTrigger> _selected;
   int64_t _tickFrame = -1;
   int64_t _fadeFrame = -1;
 };
