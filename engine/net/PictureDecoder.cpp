@@ -1,0 +1,138 @@
+#include "engine/net/PictureDecoder.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include <spdlog/fmt/fmt.h>
+
+namespace pl {
+namespace {
+
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+uint8_t Byte(std::string_view b, size_t i) {
+  return static_cast<uint8_t>(b[i]);
+}
+uint32_t Big32(std::string_view b, size_t i) {
+  return (uint32_t{Byte(b, i)} << 24) | (uint32_t{Byte(b, i + 1)} << 16) |
+         (uint32_t{Byte(b, i + 2)} << 8) | uint32_t{Byte(b, i + 3)};
+}
+uint32_t Big16(std::string_view b, size_t i) {
+  return (uint32_t{Byte(b, i)} << 8) | uint32_t{Byte(b, i + 1)};
+}
+
+PictureDecoder::Header ReadPng(std::string_view b, std::string& error) {
+  // Signature, then the IHDR chunk: length, type, width, height.
+  if (b.size() < 24 || b.substr(12, 4) != "IHDR") {
+    error = "the PNG header is cut short or has no IHDR chunk";
+    return {};
+  }
+  uint32_t w = Big32(b, 16), h = Big32(b, 20);
+  if (w > 0x7fffffff || h > 0x7fffffff) {
+    error = "the PNG header gives an impossible size";
+    return {};
+  }
+  return {PictureDecoder::Format::Png, static_cast<int>(w), static_cast<int>(h)};
+}
+
+PictureDecoder::Header ReadJpeg(std::string_view b, std::string& error) {
+  // Walk the marker segments up to the first frame header (SOF0..SOF15 except DHT, JPG, DAC).
+  size_t i = 2;
+  while (i + 1 < b.size()) {
+    if (Byte(b, i) != 0xff) {
+      error = "the JPEG header is malformed";
+      return {};
+    }
+    uint8_t marker = Byte(b, i + 1);
+    if (marker == 0xff) {  // fill byte
+      ++i;
+      continue;
+    }
+    i += 2;
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) continue;  // no length
+    if (marker == 0xd9 || marker == 0xda) break;  // end of image or scan before a frame
+    if (i + 2 > b.size()) break;
+    uint32_t length = Big16(b, i);
+    if (length < 2) {
+      error = "the JPEG header is malformed";
+      return {};
+    }
+    bool frame =
+        marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    if (frame) {
+      if (i + 7 > b.size() || length < 7) break;
+      uint32_t h = Big16(b, i + 3), w = Big16(b, i + 5);
+      return {PictureDecoder::Format::Jpeg, static_cast<int>(w), static_cast<int>(h)};
+    }
+    i += length;
+  }
+  error = "the JPEG data has no frame header";
+  return {};
+}
+
+}  // namespace
+
+PictureDecoder::Header PictureDecoder::ReadHeader(std::string_view b, std::string& error) {
+  if (b.size() >= 8 && std::memcmp(b.data(), kPngSignature, 8) == 0) return ReadPng(b, error);
+  if (b.size() >= 3 && Byte(b, 0) == 0xff && Byte(b, 1) == 0xd8 && Byte(b, 2) == 0xff)
+    return ReadJpeg(b, error);
+  error = "the data is not a PNG or JPEG picture";
+  return {};
+}
+
+PictureDecoder::Result PictureDecoder::Decode(std::string_view bytes, int maxSide) {
+  Result r;
+  Header h = ReadHeader(bytes, r.error);
+  if (h.format == Format::Unknown) return r;
+  if (h.width <= 0 || h.height <= 0) {
+    r.error = "the picture has no pixels";
+    return r;
+  }
+  if (h.width > maxSide || h.height > maxSide) {
+    r.error = fmt::format("the picture is {}x{} pixels, more than the {} allowed per side", h.width,
+                          h.height, maxSide);
+    return r;
+  }
+
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) {
+    r.error = fmt::format("cannot read the picture: {}", SDL_GetError());
+    return r;
+  }
+  SDL_Surface* decoded = h.format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+  SDL_RWclose(rw);
+  if (!decoded) {
+    r.error = fmt::format("cannot decode the picture: {}", IMG_GetError());
+    return r;
+  }
+  // The loader has the last word on the size; check it again against the cap.
+  if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > maxSide || decoded->h > maxSide) {
+    r.error = fmt::format("the picture is {}x{} pixels, more than the {} allowed per side",
+                          decoded->w, decoded->h, maxSide);
+    SDL_FreeSurface(decoded);
+    return r;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(decoded);
+  if (!rgba) {
+    r.error = fmt::format("cannot convert the picture: {}", SDL_GetError());
+    return r;
+  }
+  auto picture = std::make_shared<Image>(rgba->w, rgba->h);
+  SDL_LockSurface(rgba);
+  const size_t row = static_cast<size_t>(rgba->w) * 4;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* src =
+        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+    std::memcpy(picture->Pixel(0, y), src, row);
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  r.picture = std::move(picture);
+  return r;
+}
+
+}  // namespace pl

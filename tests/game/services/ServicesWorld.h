@@ -1,0 +1,99 @@
+// Headless world for the advert and remote-settings components: web requests polled in the
+// input phase as the program does, a fresh in-memory store, fresh remote settings, a bridge
+// that records its calls (or the desktop bridge), the trace captured and an event recorder.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/ads/DesktopBridge.h"
+#include "engine/net/WebRequest.h"
+#include "engine/prefs/PreferencesStore.h"
+#include "game/core/EventManager.h"
+#include "game/services/RemoteSettings.h"
+#include "support/World.h"
+
+namespace pl::test {
+
+using Names = std::vector<std::string>;
+
+// The platform side of the bridge for tests: records the methods called and answers with
+// `answer`; reports are sent by the test.
+class RecordingBridge : public NativeBridge {
+ public:
+  static inline Names calls;
+  static inline bool answer = true;
+
+ protected:
+  bool OnCall(std::string_view method, const std::string_view*) override {
+    calls.emplace_back(method);
+    return answer;
+  }
+};
+
+// Hears the named events, in order, while alive.
+class EventRecorder {
+ public:
+  explicit EventRecorder(std::initializer_list<const char*> names) : _names(names) {
+    for (const char* n : _names)
+      EventManager::StartListening(n, this, [this, n] { heard.push_back(n); });
+  }
+  ~EventRecorder() {
+    for (const char* n : _names) EventManager::StopListening(n, this);
+  }
+  EventRecorder(const EventRecorder&) = delete;
+  EventRecorder& operator=(const EventRecorder&) = delete;
+  Names heard;
+
+ private:
+  std::vector<const char*> _names;
+};
+
+class ServicesWorld : public World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    RemoteSettings::ResetToDefaults();
+    WebRequest::SetBaseUrl("");
+    PreferencesStore::Install(nullptr);
+    RecordingBridge::calls.clear();
+    RecordingBridge::answer = true;
+    NativeBridge::Install(std::make_unique<RecordingBridge>());
+    DesktopBridge::SetFixedOutcome(std::nullopt);
+    SceneManager::SetContentRoots({std::string(PARKLINE_SOURCE_DIR) + "/tests/content"});
+    FrameLoop::SetInputHook([] { WebRequest::PollAll(); });
+    Trace::StartCapture();
+  }
+  void TearDown() override {
+    World::TearDown();
+    RemoteSettings::ResetToDefaults();
+    WebRequest::SetBaseUrl("");
+    NativeBridge::Install(nullptr);
+    DesktopBridge::SetFixedOutcome(std::nullopt);
+    SceneManager::SetContentRoots({});
+    PreferencesStore::Install(nullptr);
+  }
+
+  // Steps frames, letting a moment of real time pass in each (the server answers from its own
+  // thread), until `done` holds; false after `seconds` of real time.
+  bool StepUntil(const std::function<bool()>& done, double seconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  static size_t TraceCount(std::string_view fragment) {
+    size_t n = 0;
+    for (const std::string& line : Trace::Captured()) n += line.find(fragment) != std::string::npos;
+    return n;
+  }
+};
+
+}  // namespace pl::test
