@@ -1,10 +1,9 @@
 // The level result screens: the settlement of a completed run (stars, progress, coins, the
-// double-cash offer), its once-per-attempt rule along the path a player can take to open the
-// completed dialog again, the dialog's labels, the failed dialog's penalty line and the pedals
-// hidden while the game is stopped.
+// double-cash offer), the completed dialog's labels, the failed dialog's penalty line and the
+// pedals hidden while the game is stopped. The dialogs are opened here by activating their
+// panels, as the dialog stack does; CompletedDialogTest runs them through the game flow.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -191,64 +190,6 @@ TEST_F(ResultScreens, PedalsHideWhileTheGameIsStoppedAndComeBackWithPlay) {
   Obj("Controls").GetComponent<UI_Controlls_RewindHide>()->SetEnabled(false);
   EventManager::Trigger("ResumeGame");
   EXPECT_FALSE(Active("Controls/Gas")) << "a disabled component hears nothing";
-}
-
-// A player who closes the completed dialog with the back key, pauses, resumes, drives out of
-// the bay and parks again must not be paid twice: the second opening shows the first
-// settlement. Only a new attempt (the scene reloaded by a restart) settles again.
-TEST_F(ResultScreens, TheCompletedDialogSettlesOncePerAttempt) {
-  // GameEvents opens the completed dialog on a confirmed parking.
-  EventManager::StartListening("SuccessfulParking", this,
-                               [this] { Obj("Completed").SetActive(true); });
-  struct Unlisten {
-    const void* key;
-    ~Unlisten() { EventManager::StopListening("SuccessfulParking", key); }
-  } unlisten{this};
-
-  SaveSystem::AddPoints(1000, false);
-  run->currentLevel = 1;
-  run->pointsWon = 120;
-  EventManager::Trigger("SuccessfulParking");
-  Step();
-  ASSERT_EQ(SaveSystem::GetCurrentPoints(), 1120);
-  ASSERT_TRUE(Active("Completed/DoubleCash"));
-  ASSERT_EQ(StarsShown(), 3);
-
-  // The player takes the double-cash offer (GameEvents hides its button), then leaves the
-  // dialog with the back key and pauses; the resume gives the car back.
-  Obj("Completed/DoubleCash").SetActive(false);
-  Close("Completed");
-  EventManager::Trigger("StopCar");
-  EventManager::Trigger("StopGame");
-  EventManager::Trigger("ResumeGame");
-  ASSERT_TRUE(Active("Controls/Gas"));
-  // Driving out of the bay books a penalty and the timer runs over the target.
-  run->pointsWon -= 40;
-  run->numberOfInfractions = 1;
-  run->starsAwarded = 2;
-  test::EventRecorder rec({"RefreshCoins"});
-  EventManager::Trigger("SuccessfulParking");
-  Step();
-
-  EXPECT_TRUE(Active("Completed"));
-  EXPECT_EQ(SaveSystem::GetCurrentPoints(), 1120) << "nothing is paid again";
-  EXPECT_EQ(rec.Count("RefreshCoins"), 0u);
-  EXPECT_EQ(TextOf("Completed/Points"), "120");
-  EXPECT_EQ(run->starsAwarded, 3);
-  EXPECT_EQ(run->pointsToDouble, 120);
-  EXPECT_EQ(StarsShown(), 3);
-  EXPECT_EQ(SaveSystem::GetLevelStars(1), 3);
-  EXPECT_FALSE(Active("Completed/DoubleCash")) << "the double cash is not offered twice";
-  EXPECT_FALSE(Active("Controls/Gas"));
-
-  // A restart reloads the scene: a new attempt settles and pays again.
-  LoadGame();
-  run->currentLevel = 1;
-  run->pointsWon = 70;
-  EventManager::Trigger("SuccessfulParking");
-  Step();
-  EXPECT_EQ(SaveSystem::GetCurrentPoints(), 1190);
-  EXPECT_EQ(TextOf("Completed/Points"), "70");
 }
 
 TEST_F(ResultScreens, WithoutUI_DoubleCashTheSettlementWritesNothingAndNamesTheFault) {
