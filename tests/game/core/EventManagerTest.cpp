@@ -246,6 +246,36 @@ TEST_F(Bus, NamesAreExactAndCaseSensitiveWhateverTheirLength) {
   EXPECT_EQ(Raise(longer.substr(1)), Heard{});
 }
 
+TEST_F(Bus, ManyNamesStayReachableWhileOthersComeAndGo) {
+  // Names that share prefixes and lengths, the empty name and long ones, so lookups collide.
+  std::vector<std::string> names = {""};
+  for (int i = 0; i < 300; ++i) {
+    names.push_back((i % 3 ? "Refresh" : "") + std::string(static_cast<size_t>(i % 41), 'x') +
+                    std::to_string(i));
+  }
+  std::vector<int> keys(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    ListenKey(names[i], &keys[i], names[i]);
+    ListenKey(names[i], &keys[i] + 1, "second");  // a second registration under the same name
+  }
+  std::vector<bool> present(names.size(), true);
+  // Remove in a scrambled order, checking every name after each removal.
+  for (size_t step = 0; step < names.size() * 2 / 3; ++step) {
+    size_t victim = (step * 97 + 13) % names.size();
+    if (!present[victim]) continue;
+    EventManager::StopListening(names[victim], &keys[victim]);
+    EventManager::StopListening(names[victim], &keys[victim] + 1);
+    present[victim] = false;
+    for (size_t i = 0; i < names.size(); ++i) {
+      ASSERT_EQ(EventManager::ListenerCount(names[i]), present[i] ? 2u : 0u)
+          << "after removing \"" << names[victim] << "\", name \"" << names[i] << "\"";
+    }
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(Raise(names[i]), present[i] ? (Heard{names[i], "second"}) : Heard{}) << names[i];
+  }
+}
+
 // Components follow the convention: register when enabled, unregister when disabled.
 class BusListener : public Component {
  public:
