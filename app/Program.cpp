@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
 #include "engine/net/Application.h"
+#include "engine/prefs/SqlitePreferencesStore.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
@@ -48,15 +52,34 @@ int Program::Run() {
   if (_o.level) SayNotBuilt("--level");
   if (_o.vehicle) SayNotBuilt("--vehicle");
   if (_o.autopilot) SayNotBuilt("--autopilot");
-  if (!_o.inputFile.empty()) SayNotBuilt("--input");
   if (!_o.screenshot.empty()) SayNotBuilt("--screenshot");
-  if (!_o.dataDir.empty()) SayNotBuilt("--data-dir");
   if (!_o.promoUrl.empty()) SayNotBuilt("--promo-url");
   if (!_o.ads.empty()) SayNotBuilt("--ads");
   if (!_o.headless) {
     Log::Error("The windowed game is not available in this build yet; run with --headless");
     return kExitBadOptions;
   }
+
+  // The player's progress: SQLite in the data folder (a damaged file is moved aside by the
+  // store itself and the game starts as a fresh install).
+  PreferencesStore::Install(
+      SqlitePreferencesStore::Open(_o.dataDir.empty() ? SqlitePreferencesStore::DefaultFolder()
+                                                      : std::filesystem::path(_o.dataDir)));
+
+  std::optional<ScriptedInput> script;
+  if (!_o.inputFile.empty()) {
+    try {
+      script = ScriptedInput::FromFile(_o.inputFile);
+    } catch (const std::exception& e) {
+      Log::Error("{}", e.what());
+      return kExitBadOptions;
+    }
+  }
+  Input::Reset();
+  FrameLoop::SetInputHook([&script] {
+    Input::BeginFrame();
+    if (script) script->Apply(Time::frameCount(), Time::time());
+  });
 
   std::string scene = _o.scene.empty() ? kStartScene : _o.scene;
   try {

@@ -1,5 +1,7 @@
 #include "engine/log/Trace.h"
 
+#include <cmath>
+
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
 
@@ -26,6 +28,10 @@ void AppendNumber(std::string& out, int64_t v) {
 }
 
 void AppendDouble(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";  // JSON has no NaN or infinity
+    return;
+  }
   char buf[40];
   int n = std::snprintf(buf, sizeof buf, "%.9g", v);
   out.append(buf, static_cast<size_t>(n));
