@@ -135,37 +135,57 @@ BENCHMARK(BM_Floor)->Arg(1)->Arg(4)->Arg(16);
 BENCHMARK(BM_Trigger)->Arg(1)->Arg(4)->Arg(16);
 BENCHMARK(BM_TriggerWithLog)->Arg(1)->Arg(4)->Arg(16);
 
-// Prints the usual console table, then each Trigger time over the floor with as many handlers.
+// Prints the usual console table, then each Trigger time over the floor with as many handlers:
+// the median of the repetitions when there are several, else the one run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      _times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        _medians[r.run_name.str()] = r.GetAdjustedRealTime();
+      } else if (r.run_type == Run::RT_Iteration) {
+        _single[r.run_name.str()] = r.GetAdjustedRealTime();
+      }
     }
   }
   void PrintRatios() const {
     std::printf("\nTrigger time over the floor with the same handlers:\n");
     for (const char* handlers : {"1", "4", "16"}) {
-      auto floor = _times.find(std::string("BM_Floor/") + handlers);
-      if (floor == _times.end() || floor->second <= 0) continue;
+      double floor = Time(std::string("BM_Floor/") + handlers);
+      if (floor <= 0) continue;
       for (const char* kind : {"BM_Trigger", "BM_TriggerWithLog"}) {
-        auto it = _times.find(std::string(kind) + "/" + handlers);
-        if (it == _times.end()) continue;
-        std::printf("  %-18s %2s handlers: %.2fx\n", kind, handlers, it->second / floor->second);
+        double t = Time(std::string(kind) + "/" + handlers);
+        if (t > 0) std::printf("  %-18s %2s handlers: %.2fx\n", kind, handlers, t / floor);
       }
     }
   }
 
  private:
-  std::map<std::string, double> _times;
+  double Time(const std::string& name) const {
+    if (auto it = _medians.find(name); it != _medians.end()) return it->second;
+    if (auto it = _single.find(name); it != _single.end()) return it->second;
+    return 0;
+  }
+  std::map<std::string, double> _medians, _single;
 };
 
 }  // namespace
 }  // namespace pl
 
 int main(int argc, char** argv) {
+  // The floor and the bus are compared on a busy machine: repetitions run in random
+  // interleaving so that load spikes hit both alike, and the medians are compared. Flags given
+  // on the command line come later and win.
+  std::vector<char*> args = {argv[0]};
+  std::string defaults[] = {"--benchmark_repetitions=15",
+                            "--benchmark_enable_random_interleaving=true",
+                            "--benchmark_min_time=0.1", "--benchmark_display_aggregates_only=true"};
+  for (std::string& d : defaults) args.push_back(d.data());
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   pl::RatioReporter reporter;
