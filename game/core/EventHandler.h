@@ -71,8 +71,7 @@ class EventHandler {
   static void InvokeCallable(const EventHandler& h) { h._fn(); }
 
   // One address per target class keeps members of unrelated classes apart even when their
-  // member pointers happen to have the same bits.
-  // Plain mutable bytes: distinct objects are never folded together by the linker.
+  // member pointers have the same bits. Mutable, so the linker never folds two of them.
   template <typename B>
   static inline char KindOf = 0;
   static inline char kCallableKind = 0;

@@ -73,8 +73,8 @@ class NameTable {
     ListPtr list;  // empty slot when null
   };
 
-  // Inline multiply-xor over 8-byte words: event names are short, and this costs a third of
-  // the library's out-of-line byte hash. Only lookup speed depends on its quality.
+  // Inline multiply-xor over 8-byte words, cheaper for names this short than the library's
+  // out-of-line byte hash. Only lookup speed depends on its quality.
   static size_t Hash(std::string_view name) {
     const char* p = name.data();
     size_t n = name.size();
@@ -128,8 +128,13 @@ struct EventTable {
   std::vector<ListPtr> retired;
   int dispatchDepth = 0;
 
-  void Retire(ListPtr list) {
-    if (dispatchDepth > 0) retired.push_back(std::move(list));
+  // Takes a list just replaced in the table. Returns it when no dispatch runs, for the caller
+  // to free once it has let go of the lock: a callable's captures may unregister on
+  // destruction.
+  ListPtr Retire(ListPtr list) {
+    if (dispatchDepth == 0) return list;
+    retired.push_back(std::move(list));
+    return nullptr;
   }
 };
 
@@ -142,6 +147,7 @@ EventTable& Table() {
 
 void EventManager::StartListening(std::string_view eventName, EventHandler handler) {
   EventTable& t = Table();
+  ListPtr dropped;  // freed after the lock is released
   std::lock_guard guard(t.lock);
   ListPtr* current = t.entries.Find(eventName);
   auto next = std::make_unique<HandlerList>();
@@ -153,7 +159,7 @@ void EventManager::StartListening(std::string_view eventName, EventHandler handl
   }
   next->push_back(std::move(handler));
   if (current) {
-    t.Retire(std::exchange(*current, std::move(next)));
+    dropped = t.Retire(std::exchange(*current, std::move(next)));
   } else {
     t.entries.Insert(eventName, std::move(next));
   }
@@ -161,6 +167,7 @@ void EventManager::StartListening(std::string_view eventName, EventHandler handl
 
 void EventManager::StopListening(std::string_view eventName, const EventHandler& handler) {
   EventTable& t = Table();
+  ListPtr dropped;  // freed after the lock is released
   std::lock_guard guard(t.lock);
   ListPtr* entry = t.entries.Find(eventName);
   if (!entry) return;
@@ -182,9 +189,9 @@ void EventManager::StopListening(std::string_view eventName, const EventHandler&
     if (i != found && !current[i].expired()) next->push_back(current[i]);
   }
   if (next->empty()) {
-    t.Retire(t.entries.Erase(eventName));
+    dropped = t.Retire(t.entries.Erase(eventName));
   } else {
-    t.Retire(std::exchange(*entry, std::move(next)));
+    dropped = t.Retire(std::exchange(*entry, std::move(next)));
   }
 }
 
@@ -201,9 +208,11 @@ void EventManager::Trigger(std::string_view eventName) {
     EventTable& t;
     explicit Depth(EventTable& table) : t(table) { ++t.dispatchDepth; }
     ~Depth() {
-      if (--t.dispatchDepth == 0 && !t.retired.empty()) {
+      if (--t.dispatchDepth != 0 || t.retired.empty()) return;
+      std::vector<ListPtr> done;
+      {
         std::lock_guard guard(t.lock);
-        t.retired.clear();
+        done.swap(t.retired);
       }
     }
   } depth(t);
