@@ -12,6 +12,8 @@
 
 namespace pl {
 
+class WheelCollider;  // engine/physics/WheelCollider.h, included by the code that sets or reads it
+
 class StaticHelper : public Component {
  public:
   // No house advert has been started yet in this process.
@@ -31,8 +33,8 @@ class StaticHelper : public Component {
   bool rightIndicator = false;
   int lastCheckpoint = 1;  // number of the checkpoint trigger passed last
   // The front-left wheel collider of the player's vehicle (its steer angle drives the
-  // indicators). Held as a plain component handle until the physics wheel collider exists.
-  Handle<Component> wheelCollider;
+  // indicators).
+  Handle<WheelCollider> wheelCollider;
   int currentSpeedLimit = 30;  // km/h
   int numberOfInfractions = 0;
   std::string plateName;  // unused: the plate name lives in the save store

@@ -37,7 +37,6 @@ TEST_F(RunState, AReloadedSceneStartsFromDefaultsButKeepsTheGameMode) {
   run->leftIndicator = true;
   run->rightIndicator = true;
   run->lastCheckpoint = 5;
-  run->wheelCollider.Reset(run);
   run->currentSpeedLimit = 50;
   run->numberOfInfractions = 4;
   run->plateName = "PARK 1";
