@@ -138,9 +138,17 @@ struct EventTable {
   }
 };
 
+// Created on first use and never destroyed: a scene still loaded at exit is torn down by a
+// static destructor, and its components unregister through this table while that runs.
+union ImmortalTable {
+  EventTable table;
+  ImmortalTable() : table() {}
+  ~ImmortalTable() {}
+};
+
 EventTable& Table() {
-  static EventTable table;
-  return table;
+  static ImmortalTable _eventTable;
+  return _eventTable.table;
 }
 
 }  // namespace

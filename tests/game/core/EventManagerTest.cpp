@@ -335,5 +335,17 @@ TEST_F(BusComponents, ATargetDestroyedWithoutUnregisteringIsSkipped) {
   EXPECT_FALSE(EventManager::Contains("ComponentEvent"));
 }
 
+TEST_F(BusComponents, ASceneStillLoadedAtExitUnregistersCleanly) {
+  // A fresh process, so the table is created after the scene manager and, were it an ordinary
+  // static, destroyed before the scene that unregisters through it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Load(R"({"objects": [{"name": "A", "components": [{"type": "BusListener"}]}]})");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace pl
