@@ -12,7 +12,7 @@
 
 namespace pl {
 
-class WheelCollider;  // engine/physics/WheelCollider.h, included by the code that sets or reads it
+class WheelCollider;  // engine/physics/WheelCollider.h: included where it is set or read
 
 class StaticHelper : public Component {
  public:

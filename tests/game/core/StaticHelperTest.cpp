@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/WheelCollider.h"
 #include "support/World.h"
 
 namespace pl {
@@ -9,7 +10,7 @@ namespace {
 
 constexpr const char* kGameScene = R"({"objects": [
   {"name": "GameManager", "components": [{"type": "StaticHelper"}]},
-  {"name": "Car"}
+  {"name": "Car", "children": [{"name": "Wheel FL", "components": [{"type": "WheelCollider"}]}]}
 ]})";
 
 class RunState : public test::World {
@@ -37,6 +38,8 @@ TEST_F(RunState, AReloadedSceneStartsFromDefaultsButKeepsTheGameMode) {
   run->leftIndicator = true;
   run->rightIndicator = true;
   run->lastCheckpoint = 5;
+  run->wheelCollider = Obj("Car/Wheel FL").GetComponent<WheelCollider>();
+  ASSERT_TRUE(run->wheelCollider);
   run->currentSpeedLimit = 50;
   run->numberOfInfractions = 4;
   run->plateName = "PARK 1";
