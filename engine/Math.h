@@ -56,10 +56,11 @@ float Clamp01(float v);
 float Lerp(float a, float b, float t);  // t clamped to [0, 1]
 Vec3 Lerp(const Vec3& a, const Vec3& b, float t);
 float LerpUnclamped(float a, float b, float t);
-float InverseLerp(float a, float b, float v);
+float InverseLerp(float a, float b, float v);  // clamped to [0, 1]; 0 when a == b
 // Shortest signed difference from `current` to `target` in degrees, in (-180, 180].
 float DeltaAngle(float current, float target);
-// Interpolates angles in degrees the short way round; t clamped to [0, 1].
+// Interpolates angles in degrees the short way round; t clamped to [0, 1]. The result is not
+// wrapped (350 -> 10 at 0.5 gives 360), so a value lerped every frame never jumps.
 float LerpAngle(float a, float b, float t);
 float MoveTowards(float current, float target, float maxDelta);
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance);
@@ -75,7 +76,7 @@ float SmoothDampAngle(float current, float target, float& velocity, float smooth
 // Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 float RoundHalfEven(float v);
 int RoundToInt(float v);
-float Repeat(float t, float length);  // t wrapped into [0, length)
+float Repeat(float t, float length);  // t wrapped into [0, length); length > 0
 float PingPong(float t, float length);
 bool Approximately(float a, float b);
 float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis);  // degrees

@@ -84,21 +84,23 @@ class EnumInfo {
 
 // Declares `enum class Name` whose members are readable by name in scene files. Members take
 // the values 0, 1, 2... in order.
-#define PL_ENUM(Name, ...)                                                  \
-  enum class Name { __VA_ARGS__ };                                          \
-  inline const ::pl::EnumInfo& EnumInfoOf(Name) {                           \
-    static const ::pl::EnumInfo info(#__VA_ARGS__);                         \
-    return info;                                                            \
-  }                                                                         \
-  inline const std::string& EnumName(Name v) {                              \
-    static const std::string unknown = "?";                                 \
-    const auto& n = EnumInfoOf(v).names();                                  \
-    auto i = static_cast<size_t>(v);                                        \
-    return i < n.size() ? n[i] : unknown;                                   \
+#define PL_ENUM(Name, ...)                          \
+  enum class Name { __VA_ARGS__ };                  \
+  inline const ::pl::EnumInfo& EnumInfoOf(Name) {   \
+    static const ::pl::EnumInfo info(#__VA_ARGS__); \
+    return info;                                    \
+  }                                                 \
+  inline const std::string& EnumName(Name v) {      \
+    static const std::string unknown = "?";         \
+    const auto& n = EnumInfoOf(v).names();          \
+    auto i = static_cast<size_t>(v);                \
+    return i < n.size() ? n[i] : unknown;           \
   }
 
 template <typename E>
-concept DeclaredEnum = std::is_enum_v<E> && requires(E e) { EnumInfoOf(e); };
+concept DeclaredEnum = std::is_enum_v<E> && requires(E e) {
+  EnumInfoOf(e);
+};
 
 // ---- describing fields -------------------------------------------------------------------
 
@@ -112,7 +114,7 @@ class Fields {
   };
 
   template <typename M, typename B>
-    requires std::is_base_of_v<B, T>
+  requires std::is_base_of_v<B, T>
   void Field(std::string name, M B::*member) {
     _entries.push_back({std::move(name), [member](T& obj, const Json& j, LoadContext& ctx) {
                           FieldCodec<M>::Read(j, obj.*member, ctx);
@@ -123,17 +125,31 @@ class Fields {
     _entries.push_back({std::move(name), std::move(read)});
   }
   void ExecutionOrder(int order) { _order = order; }
+  // A parameterless operation that scene files may bind to (a button's onClick).
+  template <typename B>
+  requires std::is_base_of_v<B, T>
+  void Method(std::string name, void (B::*fn)()) {
+    _methods.push_back({std::move(name), [fn](T& obj) { (obj.*fn)(); }});
+  }
 
+  struct MethodEntry {
+    std::string name;
+    std::function<void(T&)> call;
+  };
   const std::vector<Entry>& entries() const { return _entries; }
+  const std::vector<MethodEntry>& methods() const { return _methods; }
   int order() const { return _order; }
 
  private:
   std::vector<Entry> _entries;
+  std::vector<MethodEntry> _methods;
   int _order = 0;
 };
 
 template <typename T>
-concept Describable = requires(Fields<T>& f) { T::Describe(f); };
+concept Describable = requires(Fields<T>& f) {
+  T::Describe(f);
+};
 
 // Reads the fields of a JSON object into `obj`; unknown keys are errors. `skip` names keys
 // that belong to the caller (a component's "type" and "enabled").
@@ -152,6 +168,14 @@ class ComponentType {
   // Sets the scene-file fields of a component of this type.
   std::function<void(Component&, const Json&, LoadContext&)> readFields;
   std::vector<std::string> fieldNames;
+  // Operations scene files may bind to by name.
+  std::vector<std::pair<std::string, std::function<void(Component&)>>> methods;
+  const std::function<void(Component&)>* FindMethod(std::string_view method) const {
+    for (const auto& [n, fn] : methods) {
+      if (n == method) return &fn;
+    }
+    return nullptr;
+  }
 };
 
 class ComponentRegistry {
@@ -170,8 +194,9 @@ class ComponentRegistry {
   static void Add(const ComponentType* type);
 };
 
-#define PL_COMPONENT(Type) \
-  [[maybe_unused]] static const bool pl_registered_##Type = ::pl::ComponentRegistry::Register<Type>(#Type);
+#define PL_COMPONENT(Type)                                  \
+  [[maybe_unused]] static const bool pl_registered_##Type = \
+      ::pl::ComponentRegistry::Register<Type>(#Type);
 
 // ---- readers -----------------------------------------------------------------------------
 
@@ -182,7 +207,9 @@ struct FieldCodec<bool> {
 template <typename I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
   static void Read(const Json& j, I& out, LoadContext&) {
-    if (!j.is_number_integer() && !(j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))))
+    if (!j.is_number_integer() &&
+        !(j.is_number_float() &&
+          j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))))
       throw FieldError("expects a whole number, got " + DescribeJson(j));
     out = static_cast<I>(j.get<int64_t>());
   }
@@ -225,7 +252,8 @@ template <DeclaredEnum E>
 struct FieldCodec<E> {
   static void Read(const Json& j, E& out, LoadContext&) {
     const EnumInfo& info = EnumInfoOf(E{});
-    if (!j.is_string()) throw FieldError("expects one of " + info.Joined() + ", got " + DescribeJson(j));
+    if (!j.is_string())
+      throw FieldError("expects one of " + info.Joined() + ", got " + DescribeJson(j));
     int v = info.Find(j.get<std::string>());
     if (v < 0) throw FieldError("expects one of " + info.Joined() + ", got " + DescribeJson(j));
     out = static_cast<E>(v);
@@ -262,6 +290,26 @@ struct TemplateRef {
 template <>
 struct FieldCodec<TemplateRef> {
   static void Read(const Json& j, TemplateRef& out, LoadContext& ctx);
+};
+
+// Calls bound in a scene file: [{"target": "Canvas/Pause", "component": "GameEvents",
+// "method": "PauseGame"}, ...]. Each names an object, one of its components by type, and a
+// method that type declared with Fields::Method. Invoke() runs them in order; a target that
+// has been destroyed since is skipped.
+class PersistentCalls {
+ public:
+  struct Call {
+    Handle<Component> target;
+    const std::function<void(Component&)>* method = nullptr;
+    std::string description;  // "GameEvents.PauseGame on Canvas/Pause", for logs
+  };
+  void Invoke() const;
+  size_t size() const { return calls.size(); }
+  std::vector<Call> calls;
+};
+template <>
+struct FieldCodec<PersistentCalls> {
+  static void Read(const Json& j, PersistentCalls& out, LoadContext& ctx);
 };
 
 template <typename V>
@@ -310,16 +358,15 @@ void ReadFields(const Fields<T>& fields, T& obj, const Json& j, LoadContext& ctx
     if (!entry) {
       std::string known;
       for (const auto& e : fields.entries()) known += (known.empty() ? "" : ", ") + e.name;
-      throw FieldError("field \"" + key + "\" is unknown (known fields: " +
-                       (known.empty() ? "none" : known) + ")");
+      throw FieldError("field \"" + key +
+                       "\" is unknown (known fields: " + (known.empty() ? "none" : known) + ")");
     }
     try {
       entry->read(obj, it.value(), ctx);
     } catch (const FieldError& e) {
       std::string what = e.what();
       // Nested struct errors already start with their own field name.
-      if (what.rfind("field \"", 0) == 0)
-        throw FieldError("field \"" + key + "\": " + what);
+      if (what.rfind("field \"", 0) == 0) throw FieldError("field \"" + key + "\": " + what);
       throw FieldError("field \"" + key + "\" " + what);
     }
   }
@@ -340,6 +387,10 @@ ComponentType ComponentRegistry::Build(std::string name) {
     T::Describe(*fields);
     t.executionOrder = fields->order();
     for (const auto& e : fields->entries()) t.fieldNames.push_back(e.name);
+    for (const auto& m : fields->methods()) {
+      auto call = m.call;
+      t.methods.emplace_back(m.name, [call](Component& c) { call(static_cast<T&>(c)); });
+    }
     t.readFields = [fields](Component& c, const Json& j, LoadContext& ctx) {
       ReadFields(*fields, static_cast<T&>(c), j, ctx, {"type", "enabled"});
     };

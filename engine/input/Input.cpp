@@ -1,0 +1,207 @@
+#include "engine/input/Input.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/log/Log.h"
+
+namespace pl {
+
+namespace {
+
+constexpr int kAxisCount = static_cast<int>(Axis::Count);
+constexpr std::array<std::string_view, kAxisCount> kAxisNames = {"Throttle", "Brake", "Steer",
+                                                                 "Handbrake", "Tilt"};
+
+struct State {
+  std::array<bool, kKeyCount> held{};
+  std::array<bool, kKeyCount> down{};
+  std::array<bool, kKeyCount> up{};
+  // Kept in press order so the first entry is the primary pointer.
+  std::array<Pointer, Input::kMaxPointers> pointers{};
+  int pointerCount = 0;
+  std::array<float, kAxisCount> fed{};
+};
+
+State state;
+
+size_t Index(Key key) {
+  return static_cast<size_t>(key);
+}
+
+Pointer* Find(int64_t id) {
+  for (int i = 0; i < state.pointerCount; ++i) {
+    if (state.pointers[i].id == id) return &state.pointers[i];
+  }
+  return nullptr;
+}
+
+float KeyAxis(Key a, Key b) {
+  return (Input::GetKey(a) || Input::GetKey(b)) ? 1.0f : 0.0f;
+}
+
+float KeyboardAxis(Axis axis) {
+  switch (axis) {
+    case Axis::Throttle:
+      return KeyAxis(Key::Up, Key::W);
+    case Axis::Brake:
+      return KeyAxis(Key::Down, Key::S);
+    case Axis::Steer:
+    case Axis::Tilt:
+      return KeyAxis(Key::Right, Key::D) - KeyAxis(Key::Left, Key::A);
+    case Axis::Handbrake:
+      return Input::GetKey(Key::Space) ? 1.0f : 0.0f;
+    case Axis::Count:
+      break;
+  }
+  return 0.0f;
+}
+
+}  // namespace
+
+void Input::BeginFrame() {
+  state.down.fill(false);
+  state.up.fill(false);
+  int kept = 0;
+  for (int i = 0; i < state.pointerCount; ++i) {
+    Pointer p = state.pointers[i];
+    if (!p.held) continue;
+    p.down = p.up = false;
+    p.delta = Vec2(0);
+    state.pointers[kept++] = p;
+  }
+  state.pointerCount = kept;
+}
+
+void Input::Reset() {
+  state = State{};
+}
+
+void Input::OnKey(Key key, bool down) {
+  const size_t i = Index(key);
+  if (i >= state.held.size() || state.held[i] == down) return;
+  state.held[i] = down;
+  (down ? state.down : state.up)[i] = true;
+}
+
+void Input::OnPointer(int64_t id, float x, float y, PointerPhase phase) {
+  const Vec2 pos(x, y);
+  Pointer* p = Find(id);
+  switch (phase) {
+    case PointerPhase::Down:
+      if (p && p->held) return;
+      if (!p) {
+        if (state.pointerCount == kMaxPointers) {
+          Log::Warning("Input: more than {} pointers down at once; pointer {} is ignored.",
+                       kMaxPointers, id);
+          return;
+        }
+        p = &state.pointers[state.pointerCount++];
+        *p = Pointer{};
+        p->id = id;
+      }
+      // Pressed again within the frame it was lifted: a new touch, so no jump in the axis.
+      p->delta = Vec2(0);
+      p->position = pos;
+      p->down = p->held = true;
+      return;
+    case PointerPhase::Move:
+    case PointerPhase::Up:
+      if (!p || !p->held) return;
+      p->delta += pos - p->position;
+      p->position = pos;
+      if (phase == PointerPhase::Up) {
+        p->held = false;
+        p->up = true;
+      }
+      return;
+  }
+}
+
+void Input::SetAxis(Axis axis, float value) {
+  const auto i = static_cast<size_t>(axis);
+  if (i >= state.fed.size() || std::isnan(value)) return;
+  state.fed[i] = math::Clamp(value, AxisMin(axis), 1.0f);
+}
+
+bool Input::GetKey(Key key) {
+  const size_t i = Index(key);
+  return i < state.held.size() && state.held[i];
+}
+
+bool Input::GetKeyDown(Key key) {
+  const size_t i = Index(key);
+  return i < state.down.size() && state.down[i];
+}
+
+bool Input::GetKeyUp(Key key) {
+  const size_t i = Index(key);
+  return i < state.up.size() && state.up[i];
+}
+
+int Input::PointerCount() {
+  return state.pointerCount;
+}
+
+const Pointer& Input::GetPointer(int index) {
+  return state.pointers.at(index);
+}
+
+const Pointer* Input::FindPointer(int64_t id) {
+  return Find(id);
+}
+
+const Pointer* Input::PrimaryPointer() {
+  return state.pointerCount > 0 ? &state.pointers[0] : nullptr;
+}
+
+bool Input::PrimaryPointerDown() {
+  const Pointer* p = PrimaryPointer();
+  return p && p->down;
+}
+
+bool Input::PrimaryPointerHeld() {
+  const Pointer* p = PrimaryPointer();
+  return p && p->held;
+}
+
+bool Input::PrimaryPointerUp() {
+  const Pointer* p = PrimaryPointer();
+  return p && p->up;
+}
+
+float Input::PointerAxisX() {
+  const Pointer* p = PrimaryPointer();
+  return p ? p->delta.x / kPointerAxisPixels : 0.0f;
+}
+
+float Input::GetAxis(Axis axis) {
+  const auto i = static_cast<size_t>(axis);
+  if (i >= state.fed.size()) return 0.0f;
+  const float keys = KeyboardAxis(axis);
+  const float fed = state.fed[i];
+  return std::abs(fed) > std::abs(keys) ? fed : keys;
+}
+
+float Input::GetAxis(std::string_view name) {
+  const std::optional<Axis> axis = AxisFromName(name);
+  return axis ? GetAxis(*axis) : 0.0f;
+}
+
+std::string_view Input::AxisName(Axis axis) {
+  const auto i = static_cast<size_t>(axis);
+  return i < kAxisNames.size() ? kAxisNames[i] : std::string_view("?");
+}
+
+std::optional<Axis> Input::AxisFromName(std::string_view name) {
+  for (size_t i = 0; i < kAxisNames.size(); ++i) {
+    if (kAxisNames[i] == name) return static_cast<Axis>(i);
+  }
+  return std::nullopt;
+}
+
+float Input::AxisMin(Axis axis) {
+  return (axis == Axis::Steer || axis == Axis::Tilt) ? -1.0f : 0.0f;
+}
+
+}  // namespace pl
