@@ -79,8 +79,9 @@ void Rigidbody::ApplySettings() {
   } else {
     btVector3 inertia(0, 0, 0);
     float mass = std::max(_mass, 1e-4f);
-    if (_compound && _compound->getNumChildShapes() > 0)
-      _compound->calculateLocalInertia(mass, inertia);
+    const btCollisionShape* shape = b.getCollisionShape();
+    if (shape && !(_compound && _compound->getNumChildShapes() == 0))
+      shape->calculateLocalInertia(mass, inertia);
     b.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     b.setMassProps(mass, inertia);
   }

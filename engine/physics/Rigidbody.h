@@ -65,6 +65,10 @@ class Rigidbody : public Component {
   const Vec3& centerOfMass() const { return _centerOfMass; }
   void SetCenterOfMass(const Vec3& local);
 
+  // Where the physics body's origin sits in the object's local space (m): the centre of mass,
+  // or the collider's centre for a kinematic body with one collider on its own object.
+  const Vec3& bodyOffset() const { return _bodyOffset; }
+
   // World velocities: m/s and degrees per second about each world axis.
   Vec3 velocity() const;
   void SetVelocity(const Vec3& metresPerSecond);
@@ -111,7 +115,8 @@ class Rigidbody : public Component {
   // Kept by PhysicsWorld while registered.
   PhysicsWorld* _world = nullptr;
   std::unique_ptr<btRigidBody> _body;
-  std::unique_ptr<btCompoundShape> _compound;
+  std::unique_ptr<btCompoundShape> _compound;  // null when the body uses its one collider's shape
+  Vec3 _bodyOffset{0};
   std::vector<Collider*> _solids;  // the compound's children, in order
   Vec3 _readPosition{0};           // pose the transform read back after the last write
   Quat _readRotation{1, 0, 0, 0};

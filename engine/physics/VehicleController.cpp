@@ -280,7 +280,7 @@ void VehicleController::BuildVehicle(btDiscreteDynamicsWorld& world) {
   const Vec3 rootScale = physics::PoseOf(gameObject()).scale;
   for (WheelCollider* w : _wheels) {
     Vec3 local = physics::PoseOf(w->gameObject(), &gameObject()).position;
-    Vec3 mount = rootScale * (local - _body->centerOfMass());
+    Vec3 mount = rootScale * (local - _body->_bodyOffset);
     btWheelInfo& info =
         _vehicle->addWheel(physics::ToBt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0),
                            w->suspensionDistance, w->radius, tuning, w->steerFactor > 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "VehicleFixture.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 
 namespace pl {
@@ -225,6 +226,29 @@ TEST_F(VehicleTest, EngineSpeedRisesThroughTheGearsAndIdlesAtRest) {
   PhysicsSteps(500);
   EXPECT_EQ(vehicle->engineSpeed01(), 0.0f);
   EXPECT_EQ(vehicle->engineGear(), 1);
+}
+
+TEST_F(VehicleTest, TheEngineSoundFollowsTheEngineAndItsVolumeLimit) {
+  Load(R"({"objects": [
+    {"name": "Road", "transform": {"position": [0, -0.5, 0]},
+     "components": [{"type": "BoxCollider", "size": [200, 1, 400]}]},
+    {"name": "Vehicle", "template": "Car", "children": [{"name": "Engine", "components": [
+      {"type": "AudioSource"}, {"type": "EngineSound"}]}]}
+  ]})");
+  vehicle = Obj("Vehicle").GetComponent<VehicleController>();
+  AudioSource* sound = Obj("Vehicle/Engine").GetComponent<AudioSource>();
+  PhysicsSteps(20);
+  const float idlePitch = sound->pitch();
+  vehicle->SetThrottle(1);
+  PhysicsSteps(100);
+  EXPECT_GT(sound->pitch(), idlePitch + 0.3f);
+  EXPECT_TRUE(sound->isPlaying());
+  vehicle->maxEngineSoundVolume = 0.2f;
+  PhysicsSteps();
+  EXPECT_LE(sound->volume(), 0.2f);
+  vehicle->maxEngineSoundVolume = 0;
+  PhysicsSteps();
+  EXPECT_EQ(sound->volume(), 0.0f);
 }
 
 // Where steering comes from: the game's setter always counts, the steering source of
