@@ -154,7 +154,7 @@ ImagePtr Kerb() {
   auto img = Make(64, 64, true);
   Painter p(*img);
   p.Fill(Rgb(235, 235, 230));
-  p.FillRect(0, 0, 64, 32, Rgb(200, 40, 36));
+  p.FillRect(0, 0, 32, 64, Rgb(200, 40, 36));
   p.Noise(0.06f, 8, 13);
   return img;
 }
