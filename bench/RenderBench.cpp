@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,7 +101,7 @@ Context OpenWindow(int w, int h) {
   return c;
 }
 
-void Report(const char* name, double fps, int drawCalls, int triangles) {
+void Report(const char* name, double fps, double drawCalls, double triangles) {
   if (const char* path = std::getenv("PL_RENDER_BENCH_RESULT")) {
     std::ofstream out(path, std::ios::app);
     out << name << ' ' << fps << ' ' << drawCalls << ' ' << triangles << '\n';
@@ -124,20 +125,24 @@ void RunGame(benchmark::State& state, const char* name) {
     glFinish();
   });
   for (int i = 0; i < 5; ++i) FrameLoop::RunFrame(1 / 60.0f);  // uploads happen here
+  double drawCalls = 0, triangles = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     c.window->PumpEvents();
     DriveCamera(scene, frame++);
     FrameLoop::RunFrame(1 / 60.0f);
+    drawCalls += renderer.stats().drawCalls;
+    triangles += renderer.stats().triangles;
   }
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["drawCalls"] = renderer.stats().drawCalls;
-  state.counters["triangles"] = renderer.stats().triangles;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["fps"] = frames / seconds;
+  state.counters["drawCalls"] = drawCalls / frames;
+  state.counters["triangles"] = triangles / frames;
   FrameLoop::Reset();
   SceneManager::UnloadAll();
-  const double seconds = state.iterations() / std::max(1e-9, state.counters["fps"].value);
-  (void)seconds;
-  Report(name, state.counters["fps"].value, renderer.stats().drawCalls, renderer.stats().triangles);
+  Report(name, frames / seconds, drawCalls / frames, triangles / frames);
 }
 
 // One buffer of every triangle of the scene, in world space, drawn with a plain lit colour.
@@ -205,6 +210,7 @@ void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   int64_t frame = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     c.window->PumpEvents();
     DriveCamera(scene, frame++);
@@ -218,11 +224,13 @@ void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.
     c.window->SwapBuffers();
     glFinish();
   }
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double fps = static_cast<double>(state.iterations()) / seconds;
+  state.counters["fps"] = fps;
   state.counters["drawCalls"] = 1;
   state.counters["triangles"] = static_cast<double>(indices.size() / 3);
-  Report("bare", state.counters["fps"].value, 1, static_cast<int>(indices.size() / 3));
+  Report("bare", fps, 1, static_cast<double>(indices.size() / 3));
   SceneManager::UnloadAll();
 }
 
@@ -276,8 +284,8 @@ int RunChildren(int argc, char** argv) {
   (void)argc;
   std::ifstream in(result);
   std::string name;
-  double fps = 0, game = 0, bare = 0, small = 0;
-  int calls = 0, tris = 0, gameCalls = 0, gameTris = 0;
+  double fps = 0, game = 0, bare = 0, small = 0, bareTris = 0;
+  double calls = 0, tris = 0, gameCalls = 0, gameTris = 0;
   while (in >> name >> fps >> calls >> tris) {
     if (name == "game") {
       game = fps;
@@ -285,6 +293,7 @@ int RunChildren(int argc, char** argv) {
       gameTris = tris;
     } else if (name == "bare") {
       bare = fps;
+      bareTris = tris;
     } else if (name == "game640") {
       small = fps;
     }
@@ -295,10 +304,10 @@ int RunChildren(int argc, char** argv) {
     return 1;
   }
   std::printf(
-      "\nsummary: game scene %d triangles, %d draw calls per frame\n"
+      "\nsummary: game scene %.0f triangles drawn (of %.0f), %.1f draw calls per frame\n"
       "  1280x720, 2 threads: game %.1f fps, bare %.1f fps, bare/game %.2f (goal <= 1.3)\n"
       "  640x360, 4 threads: game %.1f fps (goal >= 30)\n",
-      gameTris, gameCalls, game, bare, bare / game, small);
+      gameTris, bareTris, gameCalls, game, bare, bare / game, small);
   return 0;
 }
 
@@ -313,11 +322,15 @@ int main(int argc, char** argv) {
   if (!config) return pl::RunChildren(argc, argv);
   const std::string c = config;
   if (c == "game")
-    benchmark::RegisterBenchmark("Render/game", pl::RunGame, "game")->Args({1280, 720});
+    benchmark::RegisterBenchmark("Render/game", pl::RunGame, "game")
+        ->Args({1280, 720})
+        ->UseRealTime();
   else if (c == "bare")
-    benchmark::RegisterBenchmark("Render/bare", pl::RunBare)->Args({1280, 720});
+    benchmark::RegisterBenchmark("Render/bare", pl::RunBare)->Args({1280, 720})->UseRealTime();
   else
-    benchmark::RegisterBenchmark("Render/game640", pl::RunGame, "game640")->Args({640, 360});
+    benchmark::RegisterBenchmark("Render/game640", pl::RunGame, "game640")
+        ->Args({640, 360})
+        ->UseRealTime();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
