@@ -55,13 +55,16 @@ std::vector<ShapeCase> Cases() {
   c.push_back({"straight road", road, 2, {-outer, MeshLibrary::kRoadLift, 0}, {outer, top, 30}});
   MeshDesc bare = road;
   bare.kerbWidth = 0;
-  c.push_back({"road without kerbs", bare, 1, {-3.5f, MeshLibrary::kRoadLift, 0},
+  c.push_back({"road without kerbs",
+               bare,
+               1,
+               {-3.5f, MeshLibrary::kRoadLift, 0},
                {3.5f, MeshLibrary::kRoadLift, 30}});
   MeshDesc curve = Shape(MeshShape::RoadCurve);
   curve.radius = 20;
   curve.angle = 90;
-  c.push_back({"right curve", curve, 2, {-outer, MeshLibrary::kRoadLift, 0},
-               {20, top, 20 + outer}});
+  c.push_back(
+      {"right curve", curve, 2, {-outer, MeshLibrary::kRoadLift, 0}, {20, top, 20 + outer}});
   curve.angle = -90;
   c.push_back({"left curve", curve, 2, {-20, MeshLibrary::kRoadLift, 0}, {outer, top, 20 + outer}});
   return c;

@@ -43,12 +43,9 @@ struct CameraCase {
 
 TEST_F(NullRendering, TheEnabledCameraWithTheHighestDepthDraws) {
   const CameraCase cases[] = {
-      {"only A", true, false, 0, 0, "A"},
-      {"only B", false, true, 0, 0, "B"},
-      {"neither", false, false, 0, 0, "none"},
-      {"both, B deeper", true, true, 0, 1, "B"},
-      {"both, A deeper", true, true, 2, 1, "A"},
-      {"deeper B switched off", true, false, 0, 5, "A"},
+      {"only A", true, false, 0, 0, "A"},        {"only B", false, true, 0, 0, "B"},
+      {"neither", false, false, 0, 0, "none"},   {"both, B deeper", true, true, 0, 1, "B"},
+      {"both, A deeper", true, true, 2, 1, "A"}, {"deeper B switched off", true, false, 0, 5, "A"},
   };
   for (const CameraCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,8 +192,8 @@ TEST_F(NullRendering, BadMeshAndMaterialFieldsNameTheFieldAndTheChoices) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);
-    const std::string scene = std::string(R"({"objects": [{"name": "Thing", "components": [)") +
-                              c.component + "]}]}";
+    const std::string scene =
+        std::string(R"({"objects": [{"name": "Thing", "components": [)") + c.component + "]}]}";
     try {
       Load(scene);
       ADD_FAILURE() << "loaded";
