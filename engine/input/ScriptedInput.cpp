@@ -1,10 +1,10 @@
 #include "engine/input/ScriptedInput.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <stdexcept>
 
@@ -60,7 +60,7 @@ ScriptedInput::TargetResolver& Resolver() {
 struct KindInfo {
   std::string_view name;
   Kind kind;
-  std::initializer_list<std::string_view> fields;  // besides "frame"/"time" and "kind"
+  std::array<std::string_view, 4> fields;  // besides "frame"/"time" and "kind"; "" unused
 };
 
 const KindInfo kKinds[] = {
@@ -151,10 +151,12 @@ class ActionParser {
     for (const auto& [field, value] : _json.items()) {
       if (field == "kind" || field == "frame" || field == "time") continue;
       bool known = false;
-      for (std::string_view f : info.fields) known = known || f == field;
+      for (std::string_view f : info.fields) known = known || (!f.empty() && f == field);
       if (known) continue;
       std::string allowed;
-      for (std::string_view f : info.fields) allowed += fmt::format(", \"{}\"", f);
+      for (std::string_view f : info.fields) {
+        if (!f.empty()) allowed += fmt::format(", \"{}\"", f);
+      }
       Fail("unknown field \"{}\" for kind \"{}\"; it takes \"frame\" or \"time\", \"kind\"{}",
            field, info.name, allowed);
     }

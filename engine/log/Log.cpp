@@ -34,28 +34,42 @@ spdlog::logger& Logger() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return spdlog::level::debug;
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Debug:
+      return spdlog::level::debug;
+    case LogLevel::Info:
+      return spdlog::level::info;
+    case LogLevel::Warning:
+      return spdlog::level::warn;
+    case LogLevel::Error:
+      return spdlog::level::err;
   }
   return spdlog::level::info;
 }
 
 }  // namespace
 
-bool Log::Enabled(LogLevel level) { return level >= State().level; }
+bool Log::Enabled(LogLevel level) {
+  return level >= State().level;
+}
 
-void Log::SetLevel(LogLevel level) { State().level = level; }
+void Log::SetLevel(LogLevel level) {
+  State().level = level;
+}
 
-void Log::SetConsole(bool on) { State().console = on; }
+void Log::SetConsole(bool on) {
+  State().console = on;
+}
 
 const char* Log::LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -68,14 +82,18 @@ void Log::Write(LogLevel level, std::string_view text) {
   for (LogCapture* c : s.captures) c->lines.push_back({level, std::string(text)});
 }
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+  State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
   auto& v = State().captures;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+  return Count(fragment) > 0;
+}
 
 size_t LogCapture::Count(std::string_view fragment) const {
   return std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) {

@@ -1,5 +1,7 @@
 #include "engine/log/Trace.h"
 
+#include <cmath>
+
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
 
@@ -11,6 +13,7 @@ struct TraceState {
   bool capturing = false;
   std::vector<std::string> captured;
   std::string line;  // reused so that writing a record does not allocate once warmed up
+  std::vector<Trace::Tap> taps;
 };
 
 TraceState& State() {
@@ -25,6 +28,10 @@ void AppendNumber(std::string& out, int64_t v) {
 }
 
 void AppendDouble(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";  // JSON has no NaN or infinity
+    return;
+  }
   char buf[40];
   int n = std::snprintf(buf, sizeof buf, "%.9g", v);
   out.append(buf, static_cast<size_t>(n));
@@ -60,19 +67,40 @@ void Trace::StopCapture() {
   State().captured.clear();
 }
 
-const std::vector<std::string>& Trace::Captured() { return State().captured; }
+const std::vector<std::string>& Trace::Captured() {
+  return State().captured;
+}
 
-bool Trace::Enabled() { return State().file || State().capturing; }
+void Trace::AddTap(Tap tap) {
+  State().taps.push_back(std::move(tap));
+}
+void Trace::ClearTaps() {
+  State().taps.clear();
+}
+
+bool Trace::Enabled() {
+  return State().file || State().capturing || !State().taps.empty();
+}
 
 void Trace::AppendEscaped(std::string& out, std::string_view text) {
   static const char* hex = "0123456789abcdef";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -87,6 +115,7 @@ void Trace::AppendEscaped(std::string& out, std::string_view text) {
 
 void Trace::Write(std::string_view kind, std::initializer_list<TraceField> fields) {
   TraceState& s = State();
+  for (size_t i = 0; i < s.taps.size(); ++i) s.taps[i](kind, fields);
   if (!s.file && !s.capturing) return;
   std::string& out = s.line;
   out.clear();
@@ -107,9 +136,15 @@ void Trace::Write(std::string_view kind, std::initializer_list<TraceField> field
         AppendEscaped(out, f.s);
         out += '"';
         break;
-      case TraceField::Type::Int: AppendNumber(out, f.i); break;
-      case TraceField::Type::Float: AppendDouble(out, f.f); break;
-      case TraceField::Type::Bool: out += f.b ? "true" : "false"; break;
+      case TraceField::Type::Int:
+        AppendNumber(out, f.i);
+        break;
+      case TraceField::Type::Float:
+        AppendDouble(out, f.f);
+        break;
+      case TraceField::Type::Bool:
+        out += f.b ? "true" : "false";
+        break;
     }
   }
   out += '}';

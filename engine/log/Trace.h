@@ -44,6 +44,12 @@ class Trace {
   static void StopCapture();
   static const std::vector<std::string>& Captured();
 
+  // A tap sees every record as it is written, before any formatting (the program's --until
+  // watches event records this way). Taps turn the trace on.
+  using Tap = std::function<void(std::string_view kind, std::initializer_list<TraceField> fields)>;
+  static void AddTap(Tap tap);
+  static void ClearTaps();
+
   static bool Enabled();
   static void Write(std::string_view kind, std::initializer_list<TraceField> fields);
 

@@ -29,7 +29,17 @@ class PreferencesStore {
 
   // The process-wide store. Never null: an in-memory store until something installs another.
   static PreferencesStore& Current();
+  // Replaces (and destroys) the current store; nullptr installs a fresh in-memory store.
+  // References obtained from Current() before the call must not be used after it.
   static void Install(std::unique_ptr<PreferencesStore> store);
+
+ protected:
+  // The `prefs` trace record every implementation writes for each write it is asked to do.
+  static void TraceSet(std::string_view key, int value);
+  static void TraceSet(std::string_view key, float value);
+  static void TraceSet(std::string_view key, std::string_view value);
+  static void TraceDelete(std::string_view key);
+  static void TraceDeleteAll();
 };
 
 }  // namespace pl

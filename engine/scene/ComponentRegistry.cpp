@@ -20,7 +20,8 @@ float Number(const Json& j, const char* what) {
 
 template <int N>
 void ReadFloats(const Json& j, float* out, const char* what) {
-  if (!j.is_array() || j.size() != N) throw FieldError(std::string("expects ") + what + ", got " + DescribeJson(j));
+  if (!j.is_array() || j.size() != N)
+    throw FieldError(std::string("expects ") + what + ", got " + DescribeJson(j));
   for (int i = 0; i < N; ++i) out[i] = Number(j[static_cast<size_t>(i)], what);
 }
 
@@ -116,12 +117,14 @@ void FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext&) {
   const char* what = "a colour [r, g, b], [r, g, b, a] (0 to 1) or \"#rrggbb[aa]\"";
   if (j.is_string()) {
     std::string s = j.get<std::string>();
-    if (s.size() != 7 && s.size() != 9) throw FieldError(std::string("expects ") + what + ", got " + DescribeJson(j));
+    if (s.size() != 7 && s.size() != 9)
+      throw FieldError(std::string("expects ") + what + ", got " + DescribeJson(j));
     if (s[0] != '#') throw FieldError(std::string("expects ") + what + ", got " + DescribeJson(j));
     float ch[4] = {1, 1, 1, 1};
     for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
       int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
-      if (hi < 0 || lo < 0) throw FieldError(std::string("expects ") + what + ", got " + DescribeJson(j));
+      if (hi < 0 || lo < 0)
+        throw FieldError(std::string("expects ") + what + ", got " + DescribeJson(j));
       ch[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
     }
     out = {ch[0], ch[1], ch[2], ch[3]};
@@ -132,7 +135,8 @@ void FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext&) {
   float ch[4] = {1, 1, 1, 1};
   for (size_t i = 0; i < j.size(); ++i) {
     ch[i] = Number(j[i], what);
-    if (ch[i] < 0 || ch[i] > 1) throw FieldError(std::string("expects ") + what + ", got " + DescribeJson(j));
+    if (ch[i] < 0 || ch[i] > 1)
+      throw FieldError(std::string("expects ") + what + ", got " + DescribeJson(j));
   }
   out = {ch[0], ch[1], ch[2], ch[3]};
 }
@@ -178,7 +182,8 @@ void FieldCodec<PersistentCalls>::Read(const Json& j, PersistentCalls& out, Load
     if (!e.is_object() || !e.contains("target") || !e.contains("component") ||
         !e.contains("method") || !e["target"].is_string() || !e["component"].is_string() ||
         !e["method"].is_string())
-      throw FieldError(at + "expects {\"target\": path, \"component\": type, \"method\": name}, got " +
+      throw FieldError(at +
+                       "expects {\"target\": path, \"component\": type, \"method\": name}, got " +
                        DescribeJson(e));
     std::string typeName = e["component"].get<std::string>();
     std::string method = e["method"].get<std::string>();

@@ -84,21 +84,23 @@ class EnumInfo {
 
 // Declares `enum class Name` whose members are readable by name in scene files. Members take
 // the values 0, 1, 2... in order.
-#define PL_ENUM(Name, ...)                                                  \
-  enum class Name { __VA_ARGS__ };                                          \
-  inline const ::pl::EnumInfo& EnumInfoOf(Name) {                           \
-    static const ::pl::EnumInfo info(#__VA_ARGS__);                         \
-    return info;                                                            \
-  }                                                                         \
-  inline const std::string& EnumName(Name v) {                              \
-    static const std::string unknown = "?";                                 \
-    const auto& n = EnumInfoOf(v).names();                                  \
-    auto i = static_cast<size_t>(v);                                        \
-    return i < n.size() ? n[i] : unknown;                                   \
+#define PL_ENUM(Name, ...)                          \
+  enum class Name { __VA_ARGS__ };                  \
+  inline const ::pl::EnumInfo& EnumInfoOf(Name) {   \
+    static const ::pl::EnumInfo info(#__VA_ARGS__); \
+    return info;                                    \
+  }                                                 \
+  inline const std::string& EnumName(Name v) {      \
+    static const std::string unknown = "?";         \
+    const auto& n = EnumInfoOf(v).names();          \
+    auto i = static_cast<size_t>(v);                \
+    return i < n.size() ? n[i] : unknown;           \
   }
 
 template <typename E>
-concept DeclaredEnum = std::is_enum_v<E> && requires(E e) { EnumInfoOf(e); };
+concept DeclaredEnum = std::is_enum_v<E> && requires(E e) {
+  EnumInfoOf(e);
+};
 
 // ---- describing fields -------------------------------------------------------------------
 
@@ -112,7 +114,7 @@ class Fields {
   };
 
   template <typename M, typename B>
-    requires std::is_base_of_v<B, T>
+  requires std::is_base_of_v<B, T>
   void Field(std::string name, M B::*member) {
     _entries.push_back({std::move(name), [member](T& obj, const Json& j, LoadContext& ctx) {
                           FieldCodec<M>::Read(j, obj.*member, ctx);
@@ -125,7 +127,7 @@ class Fields {
   void ExecutionOrder(int order) { _order = order; }
   // A parameterless operation that scene files may bind to (a button's onClick).
   template <typename B>
-    requires std::is_base_of_v<B, T>
+  requires std::is_base_of_v<B, T>
   void Method(std::string name, void (B::*fn)()) {
     _methods.push_back({std::move(name), [fn](T& obj) { (obj.*fn)(); }});
   }
@@ -145,7 +147,9 @@ class Fields {
 };
 
 template <typename T>
-concept Describable = requires(Fields<T>& f) { T::Describe(f); };
+concept Describable = requires(Fields<T>& f) {
+  T::Describe(f);
+};
 
 // Reads the fields of a JSON object into `obj`; unknown keys are errors. `skip` names keys
 // that belong to the caller (a component's "type" and "enabled").
@@ -190,8 +194,9 @@ class ComponentRegistry {
   static void Add(const ComponentType* type);
 };
 
-#define PL_COMPONENT(Type) \
-  [[maybe_unused]] static const bool pl_registered_##Type = ::pl::ComponentRegistry::Register<Type>(#Type);
+#define PL_COMPONENT(Type)                                  \
+  [[maybe_unused]] static const bool pl_registered_##Type = \
+      ::pl::ComponentRegistry::Register<Type>(#Type);
 
 // ---- readers -----------------------------------------------------------------------------
 
@@ -202,7 +207,9 @@ struct FieldCodec<bool> {
 template <typename I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
   static void Read(const Json& j, I& out, LoadContext&) {
-    if (!j.is_number_integer() && !(j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))))
+    if (!j.is_number_integer() &&
+        !(j.is_number_float() &&
+          j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))))
       throw FieldError("expects a whole number, got " + DescribeJson(j));
     out = static_cast<I>(j.get<int64_t>());
   }
@@ -245,7 +252,8 @@ template <DeclaredEnum E>
 struct FieldCodec<E> {
   static void Read(const Json& j, E& out, LoadContext&) {
     const EnumInfo& info = EnumInfoOf(E{});
-    if (!j.is_string()) throw FieldError("expects one of " + info.Joined() + ", got " + DescribeJson(j));
+    if (!j.is_string())
+      throw FieldError("expects one of " + info.Joined() + ", got " + DescribeJson(j));
     int v = info.Find(j.get<std::string>());
     if (v < 0) throw FieldError("expects one of " + info.Joined() + ", got " + DescribeJson(j));
     out = static_cast<E>(v);
@@ -350,16 +358,15 @@ void ReadFields(const Fields<T>& fields, T& obj, const Json& j, LoadContext& ctx
     if (!entry) {
       std::string known;
       for (const auto& e : fields.entries()) known += (known.empty() ? "" : ", ") + e.name;
-      throw FieldError("field \"" + key + "\" is unknown (known fields: " +
-                       (known.empty() ? "none" : known) + ")");
+      throw FieldError("field \"" + key +
+                       "\" is unknown (known fields: " + (known.empty() ? "none" : known) + ")");
     }
     try {
       entry->read(obj, it.value(), ctx);
     } catch (const FieldError& e) {
       std::string what = e.what();
       // Nested struct errors already start with their own field name.
-      if (what.rfind("field \"", 0) == 0)
-        throw FieldError("field \"" + key + "\": " + what);
+      if (what.rfind("field \"", 0) == 0) throw FieldError("field \"" + key + "\": " + what);
       throw FieldError("field \"" + key + "\" " + what);
     }
   }

@@ -46,7 +46,9 @@ void Scene::PhaseList::Compact() {
 
 Scene::Scene(std::string name) : _name(std::move(name)) {}
 
-Scene::~Scene() { Unload(); }
+Scene::~Scene() {
+  Unload();
+}
 
 void Scene::Unload() {
   if (_unloading) return;
@@ -121,7 +123,8 @@ SceneObject* Scene::FindPath(std::string_view path) const {
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
-  std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  std::string_view rest =
+      slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   for (SceneObject* r : _rootView) {
     if (r->name() != first) continue;
     if (SceneObject* o = r->FindPath(rest)) return o;
@@ -246,7 +249,8 @@ void Scene::RunFixedUpdate() {
   _fixed.Merge();
   for (size_t i = 0; i < _fixed.items.size(); ++i) {
     Component* c = _fixed.items[i];
-    if (c && c->_isEnabledCalled && c->_started) Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+    if (c && c->_isEnabledCalled && c->_started)
+      Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
   }
 }
 
@@ -294,7 +298,9 @@ void Scene::RunPreRender() {
   for (size_t i = 0; i < _systems.size(); ++i) _systems[i].second->PreRender();
 }
 
-void Scene::RunEndOfFrame() { _scheduler.RunEndOfFrame(); }
+void Scene::RunEndOfFrame() {
+  _scheduler.RunEndOfFrame();
+}
 
 // ---- destruction ---------------------------------------------------------------------------
 

@@ -58,13 +58,18 @@ class SceneLoader::Builder : public LoadContext {
     std::string field;
   };
 
-  [[noreturn]] void Fail(const std::string& file, const std::string& where, const std::string& what) const {
+  [[noreturn]] void Fail(const std::string& file, const std::string& where,
+                         const std::string& what) const {
     throw ContentError(file + ": " + (where.empty() ? std::string("(root)") : where) + ": " + what);
   }
-  void ReadObjectFields(SceneObject& o, const Json& desc, const Scope& scope, const std::string& where, int depth);
-  void ReadComponent(SceneObject& o, const Json& desc, const Scope& scope, const std::string& where);
-  void ApplyOverrides(SceneObject& root, const Json& list, const Scope& scope, const std::string& where);
-  void ReadTransform(SceneObject& o, const Json& t, const std::string& file, const std::string& where);
+  void ReadObjectFields(SceneObject& o, const Json& desc, const Scope& scope,
+                        const std::string& where, int depth);
+  void ReadComponent(SceneObject& o, const Json& desc, const Scope& scope,
+                     const std::string& where);
+  void ApplyOverrides(SceneObject& root, const Json& list, const Scope& scope,
+                      const std::string& where);
+  void ReadTransform(SceneObject& o, const Json& t, const std::string& file,
+                     const std::string& where);
   SceneObject* ResolvePath(const Scope& scope, std::string_view path) const;
 
   Scene& _scene;
@@ -77,9 +82,8 @@ class SceneLoader::Builder : public LoadContext {
   std::string _field;
 };
 
-
 void SceneLoader::Builder::ReadTransform(SceneObject& o, const Json& t, const std::string& file,
-                            const std::string& where) {
+                                         const std::string& where) {
   if (!t.is_object()) Fail(file, where, "\"transform\" expects an object, got " + DescribeJson(t));
   for (auto it = t.begin(); it != t.end(); ++it) {
     try {
@@ -96,7 +100,8 @@ void SceneLoader::Builder::ReadTransform(SceneObject& o, const Json& t, const st
         FieldCodec<Vec3>::Read(it.value(), s, *this);
         o.transform().SetLocalScale(s);
       } else {
-        Fail(file, where, "transform field \"" + it.key() + "\" is unknown (known: position, rotation, scale)");
+        Fail(file, where,
+             "transform field \"" + it.key() + "\" is unknown (known: position, rotation, scale)");
       }
     } catch (const FieldError& e) {
       Fail(file, where, "transform field \"" + it.key() + "\" " + e.what());
@@ -105,19 +110,24 @@ void SceneLoader::Builder::ReadTransform(SceneObject& o, const Json& t, const st
 }
 
 void SceneLoader::Builder::ReadComponent(SceneObject& o, const Json& desc, const Scope& scope,
-                            const std::string& where) {
-  if (!desc.is_object()) Fail(scope.file, where, "a component expects an object, got " + DescribeJson(desc));
+                                         const std::string& where) {
+  if (!desc.is_object())
+    Fail(scope.file, where, "a component expects an object, got " + DescribeJson(desc));
   auto t = desc.find("type");
-  if (t == desc.end() || !t->is_string()) Fail(scope.file, where, "a component needs a \"type\" name");
+  if (t == desc.end() || !t->is_string())
+    Fail(scope.file, where, "a component needs a \"type\" name");
   const std::string typeName = t->get<std::string>();
   const ComponentType* type = ComponentRegistry::Find(typeName);
   if (!type) Fail(scope.file, where, "unknown component \"" + typeName + "\"");
-  if (!type->create) Fail(scope.file, where, "component \"" + typeName + "\" cannot be created from a file");
+  if (!type->create)
+    Fail(scope.file, where, "component \"" + typeName + "\" cannot be created from a file");
   Component& c = o.AddComponent(*type);
   _created.push_back(&c);
   auto en = desc.find("enabled");
   if (en != desc.end()) {
-    if (!en->is_boolean()) Fail(scope.file, where, typeName + ": field \"enabled\" expects true or false, got " + DescribeJson(*en));
+    if (!en->is_boolean())
+      Fail(scope.file, where,
+           typeName + ": field \"enabled\" expects true or false, got " + DescribeJson(*en));
     c.SetEnabled(en->get<bool>());
   }
   _scope = scope;
@@ -131,26 +141,32 @@ void SceneLoader::Builder::ReadComponent(SceneObject& o, const Json& desc, const
 }
 
 void SceneLoader::Builder::ApplyOverrides(SceneObject& root, const Json& list, const Scope& scope,
-                             const std::string& where) {
-  if (!list.is_array()) Fail(scope.file, where, "\"overrides\" expects an array, got " + DescribeJson(list));
+                                          const std::string& where) {
+  if (!list.is_array())
+    Fail(scope.file, where, "\"overrides\" expects an array, got " + DescribeJson(list));
   for (const Json& ov : list) {
-    if (!ov.is_object()) Fail(scope.file, where, "an override expects an object, got " + DescribeJson(ov));
+    if (!ov.is_object())
+      Fail(scope.file, where, "an override expects an object, got " + DescribeJson(ov));
     std::string path = ov.value("object", "");
     SceneObject* target = root.FindPath(path);
-    if (!target) Fail(scope.file, where, "override names no object \"" + path + "\" in the template");
+    if (!target)
+      Fail(scope.file, where, "override names no object \"" + path + "\" in the template");
     std::string targetWhere = target->Path();
     for (auto it = ov.begin(); it != ov.end(); ++it) {
       const std::string& k = it.key();
       if (k == "object" || k == "component" || k == "values") continue;
       if (k == "active") {
-        if (!it->is_boolean()) Fail(scope.file, targetWhere, "override \"active\" expects true or false");
+        if (!it->is_boolean())
+          Fail(scope.file, targetWhere, "override \"active\" expects true or false");
         target->_activeSelf = it->get<bool>();
       } else if (k == "transform") {
         ReadTransform(*target, *it, scope.file, targetWhere);
       } else if (k == "tag") {
         target->SetTag(it->get<std::string>());
       } else {
-        Fail(scope.file, targetWhere, "override field \"" + k + "\" is unknown (known: object, component, values, active, transform, tag)");
+        Fail(scope.file, targetWhere,
+             "override field \"" + k +
+                 "\" is unknown (known: object, component, values, active, transform, tag)");
       }
     }
     if (!ov.contains("component")) continue;
@@ -161,7 +177,9 @@ void SceneLoader::Builder::ApplyOverrides(SceneObject& root, const Json& list, c
     for (auto& comp : target->components()) {
       if (&comp->type() == type) c = comp.get();
     }
-    if (!c) Fail(scope.file, targetWhere, "override names component \"" + typeName + "\" that the object does not have");
+    if (!c)
+      Fail(scope.file, targetWhere,
+           "override names component \"" + typeName + "\" that the object does not have");
     const Json& values = ov.contains("values") ? ov["values"] : Json::object();
     if (!values.is_object()) Fail(scope.file, targetWhere, "override \"values\" expects an object");
     if (values.contains("enabled")) c->SetEnabled(values["enabled"].get<bool>());
@@ -178,14 +196,14 @@ void SceneLoader::Builder::ApplyOverrides(SceneObject& root, const Json& list, c
 
 void SceneLoader::Builder::ReadObjectFields(SceneObject& o, const Json& desc, const Scope& scope,
                                             const std::string& where, int depth) {
-  static constexpr std::string_view kKnown[] = {"name",       "template",   "overrides",
-                                                "tag",        "active",     "transform",
-                                                "components", "children"};
+  static constexpr std::string_view kKnown[] = {"name",   "template",  "overrides",  "tag",
+                                                "active", "transform", "components", "children"};
   for (auto it = desc.begin(); it != desc.end(); ++it) {
     if (std::find(std::begin(kKnown), std::end(kKnown), it.key()) == std::end(kKnown))
       Fail(scope.file, where,
            "unknown object field \"" + it.key() +
-               "\" (known: name, tag, active, transform, components, children, template, overrides)");
+               "\" (known: name, tag, active, transform, components, children, template, "
+               "overrides)");
   }
   // A fixed order (JSON objects have none): components are made before the children's, so
   // creation order follows the file from the top down.
@@ -194,16 +212,19 @@ void SceneLoader::Builder::ReadObjectFields(SceneObject& o, const Json& desc, co
     o.SetTag(v->get<std::string>());
   }
   if (auto v = desc.find("active"); v != desc.end()) {
-    if (!v->is_boolean()) Fail(scope.file, where, "\"active\" expects true or false, got " + DescribeJson(*v));
+    if (!v->is_boolean())
+      Fail(scope.file, where, "\"active\" expects true or false, got " + DescribeJson(*v));
     o._activeSelf = v->get<bool>();
   }
   if (auto v = desc.find("transform"); v != desc.end()) ReadTransform(o, *v, scope.file, where);
   if (auto v = desc.find("components"); v != desc.end()) {
-    if (!v->is_array()) Fail(scope.file, where, "\"components\" expects an array, got " + DescribeJson(*v));
+    if (!v->is_array())
+      Fail(scope.file, where, "\"components\" expects an array, got " + DescribeJson(*v));
     for (const Json& c : *v) ReadComponent(o, c, scope, where);
   }
   if (auto v = desc.find("children"); v != desc.end()) {
-    if (!v->is_array()) Fail(scope.file, where, "\"children\" expects an array, got " + DescribeJson(*v));
+    if (!v->is_array())
+      Fail(scope.file, where, "\"children\" expects an array, got " + DescribeJson(*v));
     for (const Json& c : *v) {
       auto child = Build(c, &o, scope, depth);
       o.AdoptChild(std::move(child), o._children.size());
@@ -211,19 +232,27 @@ void SceneLoader::Builder::ReadObjectFields(SceneObject& o, const Json& desc, co
   }
 }
 
-std::unique_ptr<SceneObject> SceneLoader::Builder::Build(const Json& desc, SceneObject* parentForPath,
-                                            const Scope& scope, int depth) {
-  if (!desc.is_object()) Fail(scope.file, parentForPath ? parentForPath->Path() : "", "an object expects a JSON object, got " + DescribeJson(desc));
+std::unique_ptr<SceneObject> SceneLoader::Builder::Build(const Json& desc,
+                                                         SceneObject* parentForPath,
+                                                         const Scope& scope, int depth) {
+  if (!desc.is_object())
+    Fail(scope.file, parentForPath ? parentForPath->Path() : "",
+         "an object expects a JSON object, got " + DescribeJson(desc));
   auto nameIt = desc.find("name");
   if (nameIt != desc.end() && !nameIt->is_string())
-    Fail(scope.file, parentForPath ? parentForPath->Path() : "", "\"name\" expects a text, got " + DescribeJson(*nameIt));
+    Fail(scope.file, parentForPath ? parentForPath->Path() : "",
+         "\"name\" expects a text, got " + DescribeJson(*nameIt));
 
   auto tmpl = desc.find("template");
   if (tmpl != desc.end()) {
-    if (!tmpl->is_string()) Fail(scope.file, parentForPath ? parentForPath->Path() : "", "\"template\" expects a template name");
+    if (!tmpl->is_string())
+      Fail(scope.file, parentForPath ? parentForPath->Path() : "",
+           "\"template\" expects a template name");
     std::string tname = tmpl->get<std::string>();
-    std::string where = PathOf(parentForPath, nameIt != desc.end() ? nameIt->get<std::string>() : tname);
-    if (depth >= kMaxTemplateDepth) Fail(scope.file, where, "templates nest too deeply (a template that includes itself?)");
+    std::string where =
+        PathOf(parentForPath, nameIt != desc.end() ? nameIt->get<std::string>() : tname);
+    if (depth >= kMaxTemplateDepth)
+      Fail(scope.file, where, "templates nest too deeply (a template that includes itself?)");
     std::string tfile;
     const Json* tdesc = nullptr;
     try {
@@ -232,9 +261,12 @@ std::unique_ptr<SceneObject> SceneLoader::Builder::Build(const Json& desc, Scene
       Fail(scope.file, where, e.what());
     }
     Json rootDesc = *tdesc;
-    if (rootDesc.contains("template") && rootDesc["template"].is_object()) rootDesc = rootDesc["template"];
-    if (nameIt != desc.end()) rootDesc["name"] = *nameIt;
-    else if (!rootDesc.contains("name")) rootDesc["name"] = tname;
+    if (rootDesc.contains("template") && rootDesc["template"].is_object())
+      rootDesc = rootDesc["template"];
+    if (nameIt != desc.end())
+      rootDesc["name"] = *nameIt;
+    else if (!rootDesc.contains("name"))
+      rootDesc["name"] = tname;
     // The template's own objects resolve their references inside the template.
     auto o = std::make_unique<SceneObject>(_scene, rootDesc["name"].get<std::string>());
     o->_parent = parentForPath;  // for paths in messages only until adopted
@@ -251,7 +283,8 @@ std::unique_ptr<SceneObject> SceneLoader::Builder::Build(const Json& desc, Scene
   auto o = std::make_unique<SceneObject>(_scene, name);
   o->_parent = parentForPath;
   Scope s = scope;
-  if (desc.contains("overrides")) Fail(scope.file, o->Path(), "\"overrides\" is only allowed with \"template\"");
+  if (desc.contains("overrides"))
+    Fail(scope.file, o->Path(), "\"overrides\" is only allowed with \"template\"");
   ReadObjectFields(*o, desc, s, o->Path(), depth);
   o->_parent = nullptr;
   return o;
@@ -265,7 +298,8 @@ SceneObject* SceneLoader::Builder::ResolvePath(const Scope& scope, std::string_v
   }
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
-  std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  std::string_view rest =
+      slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   for (SceneObject* r : _newRoots) {
     if (r->name() == first) {
       if (SceneObject* o = r->FindPath(rest)) return o;
@@ -279,7 +313,8 @@ void SceneLoader::Builder::ResolveReferences() {
     SceneObject* o = ResolvePath(r.scope, r.path);
     if (!o) Fail(r.scope.file, r.where, r.field + ": reference \"" + r.path + "\" names no object");
     std::string err = r.assign(o);
-    if (!err.empty()) Fail(r.scope.file, r.where, r.field + ": reference \"" + r.path + "\" " + err);
+    if (!err.empty())
+      Fail(r.scope.file, r.where, r.field + ": reference \"" + r.path + "\" " + err);
   }
 }
 
@@ -305,7 +340,8 @@ void SceneLoader::Load(Scene& scene, const Json& document, const std::string& fi
   if (!document.is_object()) throw ContentError(file + ": a scene file expects a JSON object");
   for (auto it = document.begin(); it != document.end(); ++it) {
     if (it.key() != "objects" && it.key() != "name")
-      throw ContentError(file + ": unknown scene field \"" + it.key() + "\" (known: name, objects)");
+      throw ContentError(file + ": unknown scene field \"" + it.key() +
+                         "\" (known: name, objects)");
   }
   const Json& objects = document.contains("objects") ? document["objects"] : Json::array();
   if (!objects.is_array()) throw ContentError(file + ": \"objects\" expects an array");
@@ -333,7 +369,9 @@ void SceneLoader::Load(Scene& scene, const Json& document, const std::string& fi
 SceneObject& SceneLoader::Instantiate(Scene& scene, std::string_view templateName,
                                       SceneObject* parent, const Json* instanceOverrides) {
   Json desc = instanceOverrides ? *instanceOverrides : Json::object();
-  if (!desc.is_object()) throw ContentError("Instantiate(\"" + std::string(templateName) + "\"): overrides expect an object");
+  if (!desc.is_object())
+    throw ContentError("Instantiate(\"" + std::string(templateName) +
+                       "\"): overrides expect an object");
   desc["template"] = std::string(templateName);
   std::string file = "Instantiate(\"" + std::string(templateName) + "\")";
   Builder b(scene, file);
@@ -397,6 +435,8 @@ const Json& SceneLoader::Template(std::string_view name, std::string* fileOut) {
   return it->second.second;
 }
 
-void SceneLoader::ClearTemplateCache() { TemplateCache().clear(); }
+void SceneLoader::ClearTemplateCache() {
+  TemplateCache().clear();
+}
 
 }  // namespace pl

@@ -39,11 +39,15 @@ Scene& Replace(std::string_view name, const Json& doc, const std::string& file) 
 
 }  // namespace
 
-void SceneManager::LoadScene(std::string name) { S().pending = std::move(name); }
+void SceneManager::LoadScene(std::string name) {
+  S().pending = std::move(name);
+}
 
 Scene& SceneManager::LoadSceneNow(std::string_view name) {
   std::string file = FindContentFile("scenes", name);
-  if (file.empty()) throw ContentError("unknown scene \"" + std::string(name) + "\" (no scenes/" + std::string(name) + ".json on the content path)");
+  if (file.empty())
+    throw ContentError("unknown scene \"" + std::string(name) + "\" (no scenes/" +
+                       std::string(name) + ".json on the content path)");
   Json doc = SceneLoader::ReadJsonFile(file);
   return Replace(name, doc, file);
 }
@@ -55,11 +59,17 @@ Scene& SceneManager::LoadSceneFromJson(std::string_view name, std::string_view j
   return Replace(name, doc, f);
 }
 
-Scene* SceneManager::ActiveScene() { return S().active.get(); }
+Scene* SceneManager::ActiveScene() {
+  return S().active.get();
+}
 
-std::string SceneManager::ActiveSceneName() { return S().active ? S().active->name() : std::string(); }
+std::string SceneManager::ActiveSceneName() {
+  return S().active ? S().active->name() : std::string();
+}
 
-bool SceneManager::HasPendingLoad() { return S().pending.has_value(); }
+bool SceneManager::HasPendingLoad() {
+  return S().pending.has_value();
+}
 
 void SceneManager::ApplyPendingLoad() {
   ManagerState& s = S();
@@ -80,7 +90,9 @@ void SceneManager::UnloadAll() {
   s.pending.reset();
 }
 
-void SceneManager::SetContentRoots(std::vector<std::string> roots) { S().roots = std::move(roots); }
+void SceneManager::SetContentRoots(std::vector<std::string> roots) {
+  S().roots = std::move(roots);
+}
 
 const std::vector<std::string>& SceneManager::ContentRoots() {
   ManagerState& s = S();

@@ -54,7 +54,8 @@ std::string SceneObject::Path() const {
 }
 
 Component& SceneObject::AddComponent(const ComponentType& type) {
-  if (!type.create) throw std::logic_error("component type \"" + type.name + "\" cannot be created");
+  if (!type.create)
+    throw std::logic_error("component type \"" + type.name + "\" cannot be created");
   return Attach(type.create(), type);
 }
 

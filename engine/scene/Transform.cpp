@@ -9,7 +9,9 @@ Transform* Transform::parent() const {
   return _owner.parent() ? &_owner.parent()->transform() : nullptr;
 }
 
-size_t Transform::childCount() const { return _owner.children().size(); }
+size_t Transform::childCount() const {
+  return _owner.children().size();
+}
 
 Transform& Transform::GetChild(size_t index) const {
   return _owner.children().at(index)->transform();

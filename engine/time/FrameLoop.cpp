@@ -21,8 +21,12 @@ LoopState& S() {
 
 }  // namespace
 
-void FrameLoop::SetInputHook(std::function<void()> fn) { S().input = std::move(fn); }
-void FrameLoop::SetRenderHook(std::function<void()> fn) { S().render = std::move(fn); }
+void FrameLoop::SetInputHook(std::function<void()> fn) {
+  S().input = std::move(fn);
+}
+void FrameLoop::SetRenderHook(std::function<void()> fn) {
+  S().render = std::move(fn);
+}
 
 void FrameLoop::Reset() {
   S() = LoopState{};

@@ -23,7 +23,7 @@ struct RoutineEntry;
 struct RoutineWait {
   enum class Kind { NextFrame, GameTime, RealTime, EndOfFrame, Until, Child };
   Kind kind = Kind::NextFrame;
-  double until = 0;             // seconds, for GameTime and RealTime
+  double until = 0;              // seconds, for GameTime and RealTime
   std::function<bool()> until_;  // for Until
 };
 

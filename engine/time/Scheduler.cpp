@@ -37,8 +37,7 @@ void WaitForSeconds::await_suspend(Routine::Handle h) const {
   detail::SetWait(h.promise(), RoutineWait::Kind::GameTime, Time::time() + seconds);
 }
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
-  detail::SetWait(h.promise(), RoutineWait::Kind::RealTime,
-                  Time::realtimeSinceStartup() + seconds);
+  detail::SetWait(h.promise(), RoutineWait::Kind::RealTime, Time::realtimeSinceStartup() + seconds);
 }
 void WaitForEndOfFrame::await_suspend(Routine::Handle h) const {
   detail::SetWait(h.promise(), RoutineWait::Kind::EndOfFrame, 0);
@@ -122,12 +121,18 @@ void Scheduler::Resume(RoutineEntry& e) {
 
 bool Scheduler::IsDue(const RoutineEntry& e) const {
   switch (e.wait.kind) {
-    case RoutineWait::Kind::NextFrame: return true;
-    case RoutineWait::Kind::GameTime: return Time::time() >= e.wait.until;
-    case RoutineWait::Kind::RealTime: return Time::realtimeSinceStartup() >= e.wait.until;
-    case RoutineWait::Kind::EndOfFrame: return false;
-    case RoutineWait::Kind::Until: return !e.wait.until_ || e.wait.until_();
-    case RoutineWait::Kind::Child: return false;
+    case RoutineWait::Kind::NextFrame:
+      return true;
+    case RoutineWait::Kind::GameTime:
+      return Time::time() >= e.wait.until;
+    case RoutineWait::Kind::RealTime:
+      return Time::realtimeSinceStartup() >= e.wait.until;
+    case RoutineWait::Kind::EndOfFrame:
+      return false;
+    case RoutineWait::Kind::Until:
+      return !e.wait.until_ || e.wait.until_();
+    case RoutineWait::Kind::Child:
+      return false;
   }
   return false;
 }
@@ -180,8 +185,8 @@ size_t Scheduler::routineCount() const {
 }
 
 void Scheduler::Invoke(Component& owner, std::function<void()> fn, float delay, float period) {
-  _invokes.push_back({&owner, std::move(fn), Time::time() + std::max(0.0f, delay),
-                      std::max(0.0f, period)});
+  _invokes.push_back(
+      {&owner, std::move(fn), Time::time() + std::max(0.0f, delay), std::max(0.0f, period)});
 }
 
 void Scheduler::CancelInvoke(const Component& owner) {
@@ -204,7 +209,8 @@ void Scheduler::RunRepeatingCalls() {
     Component* owner = _invokes[i].owner;
     if (_invokes[i].period > 0) {
       _invokes[i].next += _invokes[i].period;
-      if (_invokes[i].next <= now) _invokes[i].next = now + _invokes[i].period;  // no bursts after a stall
+      if (_invokes[i].next <= now)
+        _invokes[i].next = now + _invokes[i].period;  // no bursts after a stall
     } else {
       _invokes[i].cancelled = true;
     }
@@ -218,9 +224,10 @@ void Scheduler::RunRepeatingCalls() {
 }
 
 void Scheduler::Compact() {
-  _routines.erase(std::remove_if(_routines.begin(), _routines.end(),
-                                 [](const auto& e) { return (e->stopped || !e->leaf) && !e->running; }),
-                  _routines.end());
+  _routines.erase(
+      std::remove_if(_routines.begin(), _routines.end(),
+                     [](const auto& e) { return (e->stopped || !e->leaf) && !e->running; }),
+      _routines.end());
   _invokes.erase(std::remove_if(_invokes.begin(), _invokes.end(),
                                 [](const InvokeEntry& i) { return i.cancelled; }),
                  _invokes.end());

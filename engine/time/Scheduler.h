@@ -59,8 +59,8 @@ class Scheduler {
   struct InvokeEntry {
     Component* owner;
     std::function<void()> fn;
-    double next;    // seconds of game time
-    float period;   // seconds; 0 for a single call
+    double next;   // seconds of game time
+    float period;  // seconds; 0 for a single call
     bool cancelled = false;
   };
 

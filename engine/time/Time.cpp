@@ -26,18 +26,40 @@ constexpr float kFixedStep = 0.02f;
 
 }  // namespace
 
-float Time::deltaTime() { return S().inFixed ? kFixedStep : S().delta; }
-float Time::unscaledDeltaTime() { return S().unscaledDelta; }
-float Time::fixedDeltaTime() { return kFixedStep; }
-float Time::timeScale() { return S().scale; }
-void Time::SetTimeScale(float scale) { S().scale = std::max(0.0f, scale); }
-double Time::time() { return S().inFixed ? S().fixedTime : S().time; }
-double Time::unscaledTime() { return S().unscaledTime; }
-double Time::realtimeSinceStartup() { return S().unscaledTime; }
-int64_t Time::frameCount() { return S().frame; }
-bool Time::inFixedStep() { return S().inFixed; }
+float Time::deltaTime() {
+  return S().inFixed ? kFixedStep : S().delta;
+}
+float Time::unscaledDeltaTime() {
+  return S().unscaledDelta;
+}
+float Time::fixedDeltaTime() {
+  return kFixedStep;
+}
+float Time::timeScale() {
+  return S().scale;
+}
+void Time::SetTimeScale(float scale) {
+  S().scale = std::max(0.0f, scale);
+}
+double Time::time() {
+  return S().inFixed ? S().fixedTime : S().time;
+}
+double Time::unscaledTime() {
+  return S().unscaledTime;
+}
+double Time::realtimeSinceStartup() {
+  return S().unscaledTime;
+}
+int64_t Time::frameCount() {
+  return S().frame;
+}
+bool Time::inFixedStep() {
+  return S().inFixed;
+}
 
-void Time::Reset() { S() = TimeState{}; }
+void Time::Reset() {
+  S() = TimeState{};
+}
 
 void Time::BeginFrame(float unscaledDelta) {
   TimeState& s = S();
@@ -48,13 +70,19 @@ void Time::BeginFrame(float unscaledDelta) {
   s.time += s.delta;
 }
 
-void Time::SetInFixedStep(bool on) { S().inFixed = on; }
+void Time::SetInFixedStep(bool on) {
+  S().inFixed = on;
+}
 
-void Time::AdvanceFixed(float dt) { S().fixedTime += dt; }
+void Time::AdvanceFixed(float dt) {
+  S().fixedTime += dt;
+}
 
 namespace {
 WallClock::Source g_source = nullptr;
-int64_t ManualTicks() { return ManualWallClock::ticks; }
+int64_t ManualTicks() {
+  return ManualWallClock::ticks;
+}
 }  // namespace
 
 int64_t WallClock::SystemTicks() {
@@ -62,15 +90,21 @@ int64_t WallClock::SystemTicks() {
   return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
 }
 
-int64_t WallClock::NowTicks() { return g_source ? g_source() : SystemTicks(); }
+int64_t WallClock::NowTicks() {
+  return g_source ? g_source() : SystemTicks();
+}
 
-void WallClock::SetSource(Source source) { g_source = source; }
+void WallClock::SetSource(Source source) {
+  g_source = source;
+}
 
 ManualWallClock::ManualWallClock() {
   ticks = WallClock::SystemTicks();
   WallClock::SetSource(&ManualTicks);
 }
 
-ManualWallClock::~ManualWallClock() { WallClock::SetSource(nullptr); }
+ManualWallClock::~ManualWallClock() {
+  WallClock::SetSource(nullptr);
+}
 
 }  // namespace pl

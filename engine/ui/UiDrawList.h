@@ -11,13 +11,13 @@
 namespace pl {
 
 struct UiQuad {
-  Vec2 position;            // centre, canvas pixels
-  Vec2 size;                // canvas pixels
-  float rotation = 0;       // degrees, clockwise on screen
-  Color color;              // multiplies the texture; alpha included
+  Vec2 position;                 // centre, canvas pixels
+  Vec2 size;                     // canvas pixels
+  float rotation = 0;            // degrees, clockwise on screen
+  Color color;                   // multiplies the texture; alpha included
   const Image* image = nullptr;  // null: a plain coloured rectangle
-  Vec4 uv{0, 0, 1, 1};      // u0, v0, u1, v1 within the image
-  Vec4 clip{0, 0, 0, 0};    // x, y, w, h scissor in canvas pixels; zero size: none
+  Vec4 uv{0, 0, 1, 1};           // u0, v0, u1, v1 within the image
+  Vec4 clip{0, 0, 0, 0};         // x, y, w, h scissor in canvas pixels; zero size: none
 };
 
 class UiDrawList {

@@ -188,9 +188,10 @@ TEST_F(SceneFile, TemplatesNestWithOverridesAndLocalReferences) {
 
 TEST_F(SceneFile, InstantiateAtRuntimeWakesTheCopyAndStartsItBeforeNextUpdate) {
   Load(R"({"objects": []})");
-  Json overrides = {{"name", "Spawned"}, {"overrides", Json::array({{{"object", ""},
-                                                                       {"component", "Probe"},
-                                                                       {"values", {{"count", 4}}}}})}};
+  Json overrides = {
+      {"name", "Spawned"},
+      {"overrides",
+       Json::array({{{"object", ""}, {"component", "Probe"}, {"values", {{"count", 4}}}}})}};
   SceneObject& o = scene().Instantiate("TestCrate", nullptr, &overrides);
   Probe* p = o.GetComponent<Probe>();
   EXPECT_TRUE(p->awoken());

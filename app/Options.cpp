@@ -1,0 +1,46 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace pl::app {
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
+  CLI::App cli{"Parkline: a driving-school and parking game"};
+  cli.set_version_flag("--version", "Parkline 0.1");
+  cli.add_flag("--headless", o.headless, "Run without a window, GPU or sound device");
+  cli.add_option("--scene", o.scene, "Start in this scene (a name, or a scene .json file)");
+  cli.add_option("--mode", o.mode, "Game mode before the first scene loads")
+      ->check(CLI::IsMember({"career", "free"}));
+  cli.add_option("--level", o.level, "Selected level (zero-based)")->check(CLI::Range(0, 9999));
+  cli.add_option("--vehicle", o.vehicle, "Selected vehicle (zero-based)")
+      ->check(CLI::Range(0, 999));
+  cli.add_flag("--autopilot", o.autopilot, "Drive the player's vehicle through the level");
+  cli.add_option("--input", o.inputFile, "Scripted input (JSON)")->check(CLI::ExistingFile);
+  cli.add_option("--trace", o.traceFile, "Write the run's trace as JSON lines");
+  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::PositiveNumber);
+  cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--screenshot", o.screenshot, "Write the last frame as PNG");
+  cli.add_option("--data-dir", o.dataDir, "Folder of the preferences store");
+  cli.add_option("--promo-url", o.promoUrl, "Base address of the promotion server");
+  cli.add_option("--ads", o.ads, "Fix the outcome of simulated adverts")
+      ->check(CLI::IsMember({"finish", "skip", "fail", "never"}));
+  cli.add_option("--width", o.width, "Window width")->check(CLI::Range(320, 7680));
+  cli.add_option("--height", o.height, "Window height")->check(CLI::Range(240, 4320));
+  cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+  cli.add_option("--until", o.until, "End with exit code 0 right after this event is first raised");
+  cli.add_flag("--dev", o.dev, "Enable the development keys");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    cli.exit(e);
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace pl::app

@@ -1,0 +1,37 @@
+// The parkline command line, parsed and checked in one place. Exit code 2 for unknown options
+// and bad values; the rest of the program reads this struct only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pl::app {
+
+struct Options {
+  bool headless = false;
+  std::string scene;                // a scene name, or a path to a scene .json file
+  std::optional<std::string> mode;  // "career" or "free"
+  std::optional<int> level;
+  std::optional<int> vehicle;
+  bool autopilot = false;
+  std::string inputFile;
+  std::string traceFile;
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  std::string screenshot;
+  std::string dataDir;
+  std::string promoUrl;
+  std::string ads;  // finish, skip, fail, never
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string until;
+  bool dev = false;
+};
+
+// Parses argv. On --help or an error it prints and returns the exit code to leave with (0 for
+// help, 2 for errors); otherwise nullopt.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace pl::app

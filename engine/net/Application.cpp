@@ -1,0 +1,74 @@
+#include "engine/net/Application.h"
+
+#include <SDL.h>
+
+#include <cctype>
+
+#include "engine/log/Log.h"
+
+namespace pl {
+namespace {
+bool g_quit = false;
+bool g_headless = false;
+std::string g_identifier = Application::kDefaultIdentifier;
+}  // namespace
+
+void Application::Quit() {
+  g_quit = true;
+}
+bool Application::QuitRequested() {
+  return g_quit;
+}
+void Application::ClearQuit() {
+  g_quit = false;
+}
+void Application::SetHeadless(bool headless) {
+  g_headless = headless;
+}
+bool Application::headless() {
+  return g_headless;
+}
+
+bool Application::OpenURL(std::string_view url) {
+  if (!(url.starts_with("http://") || url.starts_with("https://"))) {
+    Log::Warning("Refusing to open \"{}\": only http and https addresses are opened", url);
+    return false;
+  }
+  if (g_headless) {
+    Log::Info("Open URL: {}", url);
+    return true;
+  }
+  std::string u(url);
+  if (SDL_OpenURL(u.c_str()) != 0) {
+    Log::Warning("Could not open \"{}\": {}", url, SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+const std::string& Application::identifier() {
+  return g_identifier;
+}
+
+bool Application::SetIdentifier(std::string_view id) {
+  int parts = 0;
+  size_t partLen = 0;
+  for (char c : id) {
+    if (c == '.') {
+      if (partLen == 0) return false;
+      parts++;
+      partLen = 0;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      partLen++;
+    } else {
+      return false;
+    }
+  }
+  if (partLen == 0) return false;
+  parts++;
+  if (parts < 3) return false;
+  g_identifier = std::string(id);
+  return true;
+}
+
+}  // namespace pl
