@@ -2,6 +2,9 @@
 // per-renderer material instances behave. It plans exactly as the GLES renderer does.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -202,6 +205,17 @@ TEST_F(NullRendering, BadMeshAndMaterialFieldsNameTheFieldAndTheChoices) {
       EXPECT_NE(std::string(e.what()).find("Thing"), std::string::npos) << e.what();
     }
   }
+}
+
+TEST_F(NullRendering, TheShowcaseSceneLoadsAndPlansItsDrawsAndShadows) {
+  std::ifstream in(std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/RenderShowcase.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  Load(text.str(), "RenderShowcase");
+  Frame();
+  EXPECT_GT(renderer.stats().triangles, 3000);
+  EXPECT_GT(renderer.stats().culled, 0);
+  EXPECT_EQ(renderer.stats().shadowDraws, 2);  // the two cars
 }
 
 TEST_F(NullRendering, ScreenshotsNeedAWindow) {
