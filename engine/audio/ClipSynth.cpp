@@ -1,0 +1,187 @@
+#include "engine/audio/ClipSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace pl {
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kRate = ClipSynth::kSampleRate;
+
+// A small deterministic generator: the clips must be the same on every run and platform, which
+// the standard distributions do not promise.
+class Noise {
+ public:
+  explicit Noise(uint32_t seed) : _state(seed ? seed : 1) {}
+  // Uniform in [-1, 1).
+  double Next() {
+    _state ^= _state << 13;
+    _state ^= _state >> 17;
+    _state ^= _state << 5;
+    return static_cast<double>(_state) / 2147483648.0 - 1.0;
+  }
+
+ private:
+  uint32_t _state;
+};
+
+int SamplesFor(double seconds) {
+  return static_cast<int>(std::lround(seconds * kRate));
+}
+
+// Raised-cosine attack and release, so a one-shot starts and ends at silence instead of with a
+// click.
+void ApplyEdges(std::vector<double>& x, double attackSeconds, double releaseSeconds) {
+  const int n = static_cast<int>(x.size());
+  const int attack = std::max(1, SamplesFor(attackSeconds));
+  const int release = std::max(1, SamplesFor(releaseSeconds));
+  for (int i = 0; i < n; ++i) {
+    double g = 1.0;
+    if (i < attack) g *= 0.5 - 0.5 * std::cos(std::numbers::pi * i / attack);
+    const int fromEnd = n - 1 - i;
+    if (fromEnd < release) g *= 0.5 - 0.5 * std::cos(std::numbers::pi * fromEnd / release);
+    x[i] *= g;
+  }
+}
+
+AudioClip ToClip(std::string name, const std::vector<double>& x) {
+  double peak = 0;
+  for (double v : x) peak = std::max(peak, std::abs(v));
+  const double scale = peak > 0 ? ClipSynth::kPeak / peak : 0.0;
+  std::vector<int16_t> pcm(x.size());
+  for (size_t i = 0; i < x.size(); ++i) {
+    pcm[i] = static_cast<int16_t>(std::lround(std::clamp(x[i] * scale, -1.0, 1.0) * 32767.0));
+  }
+  return AudioClip(std::move(name), ClipSynth::kSampleRate, std::move(pcm));
+}
+
+// A struck metal part: a few inharmonic partials ringing down, and a burst of noise for the
+// impact itself. Added into `x` from `start` seconds on.
+void AddStrike(std::vector<double>& x, Noise& noise, double start, double gain, double baseHz,
+               double decaySeconds) {
+  static constexpr double kRatios[] = {1.0, 1.47, 2.09, 2.81};
+  static constexpr double kAmps[] = {1.0, 0.7, 0.5, 0.35};
+  const int first = SamplesFor(start);
+  for (int i = first; i < static_cast<int>(x.size()); ++i) {
+    const double d = (i - first) / kRate;
+    const double onset = std::min(1.0, d / 0.0003);  // 0.3 ms: sharp, but not a step
+    double ring = 0;
+    for (int p = 0; p < 4; ++p) ring += kAmps[p] * std::sin(kTwoPi * baseHz * kRatios[p] * d);
+    const double impact = 0.6 * noise.Next() * std::exp(-d / 0.002);
+    x[i] += gain * onset * (ring * std::exp(-d / decaySeconds) + impact);
+  }
+}
+
+}  // namespace
+
+AudioClip ClipSynth::EngineLoop() {
+  // One second holds a whole number of crank turns (20) and firing pulses (40), and every
+  // partial below is a multiple of the crank rate, so the last sample leads into the first.
+  const int n = kSampleRate;
+  const double crankHz = kEngineFiringHz / 2.0;
+  Noise noise(0x5eed1u);
+
+  // The crank's harmonic series: the firing orders (even multiples) carry the note; the odd ones
+  // are the slight unevenness between cylinders that makes a small engine burble. A broad
+  // exhaust resonance near 320 Hz gives the body; the top is rolled off like a muffler.
+  std::vector<double> tone(n, 0.0);
+  for (int k = 1; k <= 60; ++k) {
+    const double hz = crankHz * k;
+    const double order = k / 2.0;
+    double amp = (k % 2 == 0 ? 1.0 : 0.28) / std::pow(order, 0.85);
+    amp *= 1.0 + 1.2 * std::exp(-std::pow((hz - 320.0) / 120.0, 2.0));
+    if (hz > 900.0) amp *= std::exp(-(hz - 900.0) / 300.0);
+    const double phase = (noise.Next() + 1.0) * std::numbers::pi;
+    const double step = kTwoPi * hz / kRate;
+    for (int i = 0; i < n; ++i) tone[i] += amp * std::sin(step * i + phase);
+  }
+  double tonePeak = 0;
+  for (double v : tone) tonePeak = std::max(tonePeak, std::abs(v));
+
+  // Combustion roar: low-passed noise, filtered around the loop twice so that the filter state
+  // at the seam is the one the end leaves behind.
+  std::vector<double> white(n);
+  for (double& w : white) w = noise.Next();
+  std::vector<double> roar(n);
+  const double a = 1.0 - std::exp(-kTwoPi * 1200.0 / kRate);
+  double y = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < n; ++i) roar[i] = y += a * (white[i] - y);
+  }
+  double roarRms = 0;
+  for (double v : roar) roarRms += v * v;
+  roarRms = std::sqrt(roarRms / n);
+
+  // The roar comes in pulses, one per firing, each cycle a little stronger or weaker than the
+  // last; the cycle gains wrap around, so the seam is just another pair of neighbours.
+  const int cycles = static_cast<int>(kEngineFiringHz);
+  std::vector<double> cycleGain(cycles);
+  for (double& g : cycleGain) g = 0.75 + 0.25 * noise.Next();
+
+  std::vector<double> x(n);
+  for (int i = 0; i < n; ++i) {
+    const double cyclePos = kEngineFiringHz * i / kRate;
+    const int c = static_cast<int>(cyclePos) % cycles;
+    const double frac = cyclePos - std::floor(cyclePos);
+    const double blend = 0.5 - 0.5 * std::cos(std::numbers::pi * frac);
+    const double gain = cycleGain[c] * (1 - blend) + cycleGain[(c + 1) % cycles] * blend;
+    const double pulse = std::pow(0.5 + 0.5 * std::cos(kTwoPi * frac), 6.0);
+    const double v = tone[i] / tonePeak + 0.3 * gain * pulse * roar[i] / roarRms;
+    x[i] = std::tanh(1.3 * v);  // a touch of saturation: the growl of a working engine
+  }
+  return ToClip("engine", x);
+}
+
+AudioClip ClipSynth::Buzz() {
+  // Two detuned square waves, summed from their odd harmonics up to 6 kHz so nothing aliases;
+  // the 7 Hz beat between them makes the buzz rasp.
+  const int n = SamplesFor(0.5);
+  std::vector<double> x(n, 0.0);
+  for (double f : {140.0, 147.0}) {
+    for (int m = 1; f * m < 6000.0; m += 2) {
+      const double step = kTwoPi * f * m / kRate;
+      for (int i = 0; i < n; ++i) x[i] += std::sin(step * i) / m;
+    }
+  }
+  for (double& v : x) v = std::tanh(0.8 * v);
+  ApplyEdges(x, 0.008, 0.06);
+  return ToClip("buzz", x);
+}
+
+AudioClip ClipSynth::SeatBeltClick() {
+  // The tongue striking the latch, then the latch snapping shut a tenth of a second later.
+  const int n = SamplesFor(0.3);
+  std::vector<double> x(n, 0.0);
+  Noise noise(0xb0c1eu);
+  AddStrike(x, noise, 0.004, 0.8, 2600.0, 0.009);
+  AddStrike(x, noise, 0.115, 1.0, 1900.0, 0.012);
+  ApplyEdges(x, 0.001, 0.02);
+  return ToClip("seatbelt", x);
+}
+
+AudioClip ClipSynth::Tap() {
+  const int n = SamplesFor(0.06);
+  std::vector<double> x(n, 0.0);
+  Noise noise(0x7a9u);
+  AddStrike(x, noise, 0.001, 1.0, 1400.0, 0.006);
+  ApplyEdges(x, 0.001, 0.01);
+  return ToClip("tap", x);
+}
+
+AudioClip ClipSynth::Beep() {
+  const int n = SamplesFor(0.2);
+  std::vector<double> x(n);
+  const double step = kTwoPi * 880.0 / kRate;
+  for (int i = 0; i < n; ++i) {
+    x[i] = std::sin(step * i) + 0.2 * std::sin(2 * step * i) + 0.05 * std::sin(3 * step * i);
+  }
+  ApplyEdges(x, 0.004, 0.04);
+  return ToClip("beep", x);
+}
+
+}  // namespace pl
