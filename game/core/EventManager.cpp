@@ -41,7 +41,9 @@ void EventManager::StartListening(std::string_view eventName, EventHandler handl
   auto next = std::make_shared<HandlerList>();
   if (it != t.entries.end()) {
     next->reserve(it->second->size() + 1);
-    next->assign(it->second->begin(), it->second->end());
+    for (const EventHandler& h : *it->second) {
+      if (!h.expired()) next->push_back(h);
+    }
   }
   next->push_back(std::move(handler));
   // A dispatch in progress keeps its own reference to the list it is running.
@@ -58,24 +60,27 @@ void EventManager::StopListening(std::string_view eventName, const EventHandler&
   auto it = t.entries.find(eventName);
   if (it == t.entries.end()) return;
   const HandlerList& current = *it->second;
-  size_t found = current.size();
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t found = kNone;
+  bool anyExpired = false;
   for (size_t i = current.size(); i-- > 0;) {
-    if (current[i] == handler) {
+    if (current[i].expired()) {
+      anyExpired = true;
+    } else if (found == kNone && current[i] == handler) {
       found = i;
-      break;
     }
   }
-  if (found == current.size()) return;
-  if (current.size() == 1) {
-    t.entries.erase(it);
-    return;
-  }
+  if (found == kNone && !anyExpired) return;
   auto next = std::make_shared<HandlerList>();
-  next->reserve(current.size() - 1);
+  next->reserve(current.size());
   for (size_t i = 0; i < current.size(); ++i) {
-    if (i != found) next->push_back(current[i]);
+    if (i != found && !current[i].expired()) next->push_back(current[i]);
   }
-  it->second = std::move(next);
+  if (next->empty()) {
+    t.entries.erase(it);
+  } else {
+    it->second = std::move(next);
+  }
 }
 
 void EventManager::Trigger(std::string_view eventName) {

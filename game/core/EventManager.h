@@ -22,7 +22,7 @@ namespace pl {
 class EventHandler {
  public:
   template <typename T, typename B>
-    requires std::is_base_of_v<B, T>
+  requires std::is_base_of_v<B, T>
   static EventHandler Member(T* target, void (B::*member)()) {
     static_assert(sizeof member == kMemberSize);
     EventHandler h;
@@ -55,8 +55,11 @@ class EventHandler {
            std::memcmp(_member, o._member, sizeof _member) == 0;
   }
 
+  // The target was a scene object or component that has been destroyed since.
+  bool expired() const { return _tracked && !_life; }
+
   void operator()() const {
-    if (_tracked && !_life) return;
+    if (expired()) return;
     _invoke(*this);
   }
 
@@ -78,7 +81,7 @@ class EventHandler {
   static inline char KindOf = 0;
   static inline char kCallableKind = 0;
 
-  static constexpr size_t kMemberSize = sizeof(void (Object::*)());
+  static constexpr size_t kMemberSize = sizeof(void(Object::*)());
 
   const void* _target = nullptr;
   const char* _kind = nullptr;
@@ -93,17 +96,18 @@ class EventManager {
  public:
   EventManager() = delete;
 
+  // Both also drop the entry's registrations whose target has been destroyed.
   static void StartListening(std::string_view eventName, EventHandler handler);
   // Removes the last registration equal to `handler`; unknown names and handlers are ignored.
   static void StopListening(std::string_view eventName, const EventHandler& handler);
 
   template <typename T, typename B>
-    requires std::is_base_of_v<B, T>
+  requires std::is_base_of_v<B, T>
   static void StartListening(std::string_view eventName, T* target, void (B::*member)()) {
     StartListening(eventName, EventHandler::Member(target, member));
   }
   template <typename T, typename B>
-    requires std::is_base_of_v<B, T>
+  requires std::is_base_of_v<B, T>
   static void StopListening(std::string_view eventName, T* target, void (B::*member)()) {
     StopListening(eventName, EventHandler::Member(target, member));
   }

@@ -17,10 +17,10 @@ class StaticHelper : public Component {
   // No house advert has been started yet in this process.
   static inline bool firstRun = true;
 
-  int currentPrice = 0;  // coins: price of the vehicle about to be bought or unlocked
-  int totalLevels = 0;   // level objects in the driving scene
-  int currentLevel = 0;  // zero-based index of the level being played
-  int levelPoints = 0;   // the active level's points value
+  int currentPrice = 0;    // coins: price of the vehicle about to be bought or unlocked
+  int totalLevels = 0;     // level objects in the driving scene
+  int currentLevel = 0;    // zero-based index of the level being played
+  int levelPoints = 0;     // the active level's points value
   int64_t targetTime = 0;  // 100-ns ticks: target time of the level
   int64_t yourTime = 0;    // 100-ns ticks: the player's time on the result screen
   int starsAwarded = 0;    // 0 to 3
