@@ -66,7 +66,7 @@ class RulesWorld : public UiWorld {
                      Json children = Json::array()) {
     components.insert(
         components.begin(),
-        {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {size.x, size.y, size.z}}});
+        Json{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {size.x, size.y, size.z}}});
     return {{"name", name},
             {"transform", {{"position", {at.x, at.y, at.z}}}},
             {"components", components},

@@ -9,6 +9,7 @@
 #include "engine/physics/VehicleController.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
 #include "game/rules/BlinkerArea.h"
 
 namespace pl {
