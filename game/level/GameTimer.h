@@ -19,11 +19,11 @@ class Text;
 
 class GameTimer : public Component {
  public:
-  int64_t targetTime = 0;      // 100-ns ticks: the level's target, copied on "LevelSetup"
-  bool doCompare = false;      // compare against targetTime; turned on by level set-up
-  int compareStatus = 0;       // last comparison of elapsed and target: -1 below, 0 equal, 1 above
-  Handle<ui::Text> stars;      // shows the provisional star count "3", "2" or "1"
-  bool extraTime = false;      // the run fails beyond 5T instead of 3T
+  int64_t targetTime = 0;  // 100-ns ticks: the level's target, copied on "LevelSetup"
+  bool doCompare = false;  // compare against targetTime; turned on by level set-up
+  int compareStatus = 0;   // last comparison of elapsed and target: -1 below, 0 equal, 1 above
+  Handle<ui::Text> stars;  // shows the provisional star count "3", "2" or "1"
+  bool extraTime = false;  // the run fails beyond 5T instead of 3T
 
   static void Describe(Fields<GameTimer>& f);
 

@@ -1,6 +1,5 @@
 #include "game/level/RewindManager.h"
 
-
 #include "engine/Math.h"
 #include "engine/input/DevMode.h"
 #include "engine/input/Input.h"

@@ -7,8 +7,8 @@
 namespace pl {
 
 struct RewindStructure {
-  Vec3 Position{0};               // metres, world space
-  Quat Rotation{1, 0, 0, 0};      // world space
+  Vec3 Position{0};           // metres, world space
+  Quat Rotation{1, 0, 0, 0};  // world space
 
   RewindStructure() = default;
   RewindStructure(const Vec3& position, const Quat& rotation)
