@@ -1,6 +1,7 @@
 #include "game/rules/WaitPoint.h"
 
 #include <charconv>
+#include <stdexcept>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -38,13 +39,16 @@ void WaitPoint::OnDisable() {
 }
 
 void WaitPoint::Start() {
-  // The zones must fit the car that drives this attempt, as the final bay does.
-  if (VehicleSelection* selection = VehicleSelection::instance()) {
-    if (CarManager* car = selection->GetCarManager()) {
-      transform().SetLocalScale(car->ParkingSize());
-    }
-  }
   HideText();
+  // The zones must fit the car that drives this attempt, as the final bay does.
+  VehicleSelection* selection = VehicleSelection::instance();
+  CarManager* car = selection ? selection->GetCarManager() : nullptr;
+  if (!car) {
+    throw std::runtime_error(gameObject().Path() +
+                             ": the wait point is sized to the selected vehicle, but the scene "
+                             "has no VehicleSelection with a CarManager on that vehicle");
+  }
+  transform().SetLocalScale(car->ParkingSize());
 }
 
 bool WaitPoint::IsShown() const {

@@ -17,6 +17,8 @@ namespace pl {
 namespace {
 
 constexpr float kSpacing = 20;  // metres between checkpoints along z
+// Scale of the wait point along z: its zones grow by this, and the car still fits them.
+constexpr float kParkingLength = 1.25f;
 
 float CheckpointZ(int number) {
   return kSpacing * static_cast<float>(number - 1);
@@ -38,7 +40,8 @@ class WaitPoints : public test::RulesWorld {
         continue;
       }
       // The front zone is deep and the rear one shallow, so that moving the car forward by
-      // 1.2 m takes only its rear out.
+      // 1.2 m takes only its rear out (the car's markers are 1.8 m from its centre; the zones
+      // are scaled by kParkingLength).
       const std::string path = "Course/" + name;
       Json front = Volume("Front", {0, 0, 1.8f}, {4, 3, 3},
                           Json::array({{{"type", "ParkingZone"}, {"_type", "FrontParkingZone"}}}));
@@ -61,8 +64,23 @@ class WaitPoints : public test::RulesWorld {
         {"children", checkpoints}};
     Json countdown = {{"name", "Countdown"},
                       {"children", {{{"name", "Digits"}, {"components", {{{"type", "Text"}}}}}}}};
-    LoadObjects(
-        Json::array({RunState(), course, {{"name", "Bay"}}, countdown, Car("Car", {0, 0, -30})}));
+    // The wait point takes the selected vehicle's parking size as its scale.
+    Json selection = {
+        {"name", "Selection"},
+        {"components",
+         Json::array({{{"type", "VehicleSelection"}, {"vehicles", Json::array({"Vehicle"})}}})}};
+    Json vehicle = {
+        {"name", "Vehicle"},
+        {"active", false},
+        {"components",
+         Json::array({{{"type", "CarManager"}, {"_parkingSize", {1, 1, kParkingLength}}}})}};
+    LoadObjects(Json::array({RunState(),
+                             selection,
+                             vehicle,
+                             course,
+                             {{"name", "Bay"}},
+                             countdown,
+                             Car("Car", {0, 0, -30})}));
     _waitPoint = "Course/Checkpoint " + std::to_string(waitPoint);
   }
 
@@ -96,6 +114,7 @@ TEST_F(WaitPoints, ShowsThreeTwoOneAndMovesOnExactlyThreeSecondsAfterBothZonesHo
   DriveThrough(1);
   ASSERT_EQ(Course().currentIndex(), 1);
   test::EventRecorder heard({"ManualTriggerCheckpoint"});
+  EXPECT_EQ(Obj(_waitPoint).transform().localScale(), Vec3(1, 1, kParkingLength));
   StandInWaitPoint();
   EXPECT_EQ(Shown(), "3");
   for (int frame = 1; frame < 180; ++frame) {
