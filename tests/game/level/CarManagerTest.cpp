@@ -13,6 +13,9 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/VehicleController.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
 #include "game/core/StaticHelper.h"
 #include "support/World.h"
 
@@ -255,6 +258,57 @@ TEST_F(CarSupervisor, ACollisionIsACrashInCareerButOnlyWithPeopleInFreeDriving) 
     EXPECT_EQ(Manager().frozen(), c.crash);
     EXPECT_EQ(Body().constraints() == RigidbodyConstraints::FreezeAll, c.crash);
   }
+}
+
+}  // namespace
+}  // namespace pl
+
+namespace pl {
+namespace {
+
+// The physics branch's own car template, on a road: it drives on its wheels without its body
+// touching anything, and crashes only when it meets the cone.
+class TemplateCar : public test::World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    SceneManager::SetContentRoots({std::string(PARKLINE_SOURCE_DIR) + "/content"});
+  }
+  void TearDown() override {
+    World::TearDown();
+    SceneManager::SetContentRoots({});
+  }
+};
+
+TEST_F(TemplateCar, DrivesOnItsWheelsAndCrashesIntoTheCone) {
+  Load(R"({"objects": [
+    {"name": "GameManager", "components": [{"type": "StaticHelper"}]},
+    {"name": "Road", "transform": {"position": [0, -0.5, 0]},
+     "components": [{"type": "BoxCollider", "size": [40, 1, 200]}]},
+    {"name": "Cone", "transform": {"position": [0, 0.5, 30]},
+     "components": [{"type": "BoxCollider", "size": [0.5, 1, 0.5]}]},
+    {"template": "Car", "name": "Player Car", "transform": {"position": [0, 0.2, 0]},
+     "components": [{"type": "CarManager", "_car": "Player Car"}]}
+  ]})",
+       "Game");
+  EventRecorder bus{"RestartByCollision"};
+  CarManager& manager = *Obj("Player Car").GetComponent<CarManager>();
+  VehicleController& car = *Obj("Player Car").GetComponent<VehicleController>();
+  ASSERT_NE(StaticHelper::instance()->wheelCollider.get(), nullptr);
+  EXPECT_EQ(StaticHelper::instance()->wheelCollider.get(),
+            static_cast<Component*>(car.frontLeftWheel()))
+      << "the front-left wheel is kept for the indicators";
+
+  StepSeconds(1);  // settles on its suspension
+  car.SetThrottle(1);
+  while (Obj("Player Car").transform().position().z < 20 && Time::time() < 20) Step();
+  EXPECT_GT(car.speed(), 10.0f);
+  EXPECT_TRUE(bus.heard.empty()) << "the road touches only the wheels";
+
+  StepSeconds(5);
+  EXPECT_EQ(bus.Count("RestartByCollision"), 1u);
+  EXPECT_TRUE(manager.frozen());
+  EXPECT_EQ(car.maxEngineSoundVolume, 0.0f);
 }
 
 }  // namespace
