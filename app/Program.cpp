@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/audio/AudioDevice.h"
+#include "engine/input/DevMode.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/log/Log.h"
@@ -36,6 +38,8 @@ bool Program::LimitReached(long frame) const {
 
 int Program::Run() {
   Application::SetHeadless(_o.headless);
+  AudioDevice::SetHeadless(_o.headless);
+  DevMode::SetEnabled(_o.dev);
   if (!_o.traceFile.empty() && !Trace::OpenFile(_o.traceFile)) return kExitBadOptions;
 
   bool untilSeen = false;

@@ -92,6 +92,14 @@ int AudioDevice::voicesInUse() {
   return S().backend ? S().backend->voicesInUse() : 0;
 }
 
+int AudioDevice::voicesSounding() {
+  int n = 0;
+  for (int v = 0; S().backend && v < AudioBackend::kVoiceCount; ++v) {
+    n += S().backend->IsVoiceSounding(v) ? 1 : 0;
+  }
+  return n;
+}
+
 AudioBackend& AudioDevice::backend() {
   if (!S().backend) Open();
   return *S().backend;

@@ -35,9 +35,11 @@ class AudioDevice {
   static void SetHeadless(bool headless);
   static bool headless();
 
-  // What the output was last given: the listener's gain, the voices playing or held.
+  // What the output holds: the listener's gain, the voices taken (playing or held), and those
+  // it is producing now (not held, not run out).
   static float listenerGain();
   static int voicesInUse();
+  static int voicesSounding();
 
   // AudioSource and AudioSystem only: the output (opened with Open() when closed), and a number
   // that changes whenever the output is closed, so voices of an old output are never touched.

@@ -37,7 +37,8 @@ float AudioSystem::listenerGain() const {
 }
 
 void AudioSystem::PreRender() {
-  AudioDevice::backend().SetListenerGain(listenerGain());
+  // A closed output stays closed until a sound is started.
+  if (AudioDevice::isOpen()) AudioDevice::backend().SetListenerGain(listenerGain());
   for (AudioSource* s : _sources) s->SyncFrame();
 }
 

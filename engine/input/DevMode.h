@@ -1,6 +1,6 @@
-// Whether the development keys work (rewind on I/O, camera views on O/P). Off unless the
-// program was started with --dev: on a desktop build a player could otherwise wind back every
-// crash for free. The program sets it once at start-up; components only read it.
+// Whether the development keys work: shortcuts that testers use and players must not get (on a
+// desktop build a player could otherwise skip what the game charges for). Off unless the
+// program was started with --dev; the program sets it once at start-up, components only read it.
 #pragma once
 
 namespace pl {

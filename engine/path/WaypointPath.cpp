@@ -19,8 +19,7 @@ Vec3 WaypointPath::PointAt(float distance) const {
   for (size_t i = 1; i < waypoints.size(); ++i) {
     const float segment = glm::distance(waypoints[i - 1], waypoints[i]);
     if (left <= segment) {
-      return segment > 0 ? glm::mix(waypoints[i - 1], waypoints[i], left / segment)
-                         : waypoints[i];
+      return segment > 0 ? glm::mix(waypoints[i - 1], waypoints[i], left / segment) : waypoints[i];
     }
     left -= segment;
   }

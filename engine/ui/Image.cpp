@@ -45,7 +45,7 @@ void Image::Describe(Fields<Image>& f) {
     img._picture = s ? s->image : nullptr;
     img._border = s ? s->border : Vec4(0);
   });
-  f.Field("type", &Image::type);
+  f.Field("imageType", &Image::imageType);
   f.Field("fillMethod", &Image::fillMethod);
   f.Field("fillOrigin", &Image::fillOrigin);
   f.Field("fillAmount", &Image::fillAmount);
@@ -125,7 +125,7 @@ void Image::Populate(UiDrawList& list, const UiRect& rect, const Color& color, c
     r = {c.x - size.x * 0.5f, c.y - size.y * 0.5f, size.x, size.y};
   }
 
-  if (type == ImageType::Filled) {
+  if (imageType == ImageType::Filled) {
     const float fill = math::Clamp01(fillAmount);
     if (fill <= 0) return;
     const bool fromStart = fillOrigin == FillOrigin::Start;
@@ -150,8 +150,8 @@ void Image::Populate(UiDrawList& list, const UiRect& rect, const Color& color, c
     }
   }
 
-  const bool sliced =
-      type == ImageType::Sliced && pic && (_border.x + _border.z > 0 || _border.y + _border.w > 0);
+  const bool sliced = imageType == ImageType::Sliced && pic &&
+                      (_border.x + _border.z > 0 || _border.y + _border.w > 0);
   if (!sliced) {
     AddQuad(list, r, color, pic, {0, 0, 1, 1}, clip, rotation);
     return;

@@ -20,7 +20,8 @@ PL_ENUM(FillOrigin, Start, End)
 
 class Image : public Graphic {
  public:
-  ImageType type = ImageType::Simple;
+  ImageType imageType =
+      ImageType::Simple;  // "imageType" in scene files ("type" names the component)
   FillMethod fillMethod = FillMethod::Horizontal;
   FillOrigin fillOrigin = FillOrigin::Start;
   float fillAmount = 1;         // 0..1, for Filled

@@ -11,10 +11,10 @@ namespace pl {
 class CameraFixed : public Component {
  public:
   Handle<SceneObject> target;
-  float distance = 3.5f;        // metres behind the target, horizontally
-  float height = 2;             // metres above the target
-  float heightDamping = 2;      // per second: fraction of the height gap closed per second
-  float rotationDamping = 3;    // per second: fraction of the heading gap closed per second
+  float distance = 3.5f;      // metres behind the target, horizontally
+  float height = 2;           // metres above the target
+  float heightDamping = 2;    // per second: fraction of the height gap closed per second
+  float rotationDamping = 3;  // per second: fraction of the heading gap closed per second
 
   static void Describe(Fields<CameraFixed>& f);
 

@@ -63,8 +63,8 @@ void SmoothFollowCamera::SmoothFollow() {
   const Transform& t = followed->transform();
   const Vec3 targetPosition = t.position();
   const Vec3 wanted = targetPosition + t.rotation() * defaultDistance;
-  transform().SetPosition(math::SmoothDamp(transform().position(), wanted, velocity, distanceDamp,
-                                           Time::deltaTime()));
+  transform().SetPosition(
+      math::SmoothDamp(transform().position(), wanted, velocity, distanceDamp, Time::deltaTime()));
   // The vehicle's own up: the camera rolls with it on slopes.
   transform().LookAt(targetPosition, t.up());
 }

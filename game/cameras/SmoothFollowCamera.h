@@ -18,13 +18,13 @@ class SmoothFollowCamera : public Component {
   // default order 0 or earlier).
   static constexpr int kExecutionOrder = 100;
 
-  Handle<SceneObject> target;      // the vehicle followed
-  Vec3 defaultDistance{0};         // metres, in the target's axes (x right, y up, z forward)
-  float distanceDamp = 0.3f;       // seconds: smoothing time of the chase
-  Vec3 velocity{1, 1, 1};          // metres per second: the smoother's carried velocity
-  Vec3 tempPosition{0};            // metres, world: hand-over pose from the orbit rig
-  Quat tempRotation{1, 0, 0, 0};   // world
-  bool canUpdate = false;          // the chase runs
+  Handle<SceneObject> target;     // the vehicle followed
+  Vec3 defaultDistance{0};        // metres, in the target's axes (x right, y up, z forward)
+  float distanceDamp = 0.3f;      // seconds: smoothing time of the chase
+  Vec3 velocity{1, 1, 1};         // metres per second: the smoother's carried velocity
+  Vec3 tempPosition{0};           // metres, world: hand-over pose from the orbit rig
+  Quat tempRotation{1, 0, 0, 0};  // world
+  bool canUpdate = false;         // the chase runs
 
   static void Describe(Fields<SmoothFollowCamera>& f);
 

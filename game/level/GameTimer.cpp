@@ -28,9 +28,6 @@ void Show(const Handle<ui::Text>& text, const char* value) {
 void GameTimer::Describe(Fields<GameTimer>& f) {
   f.Field("stars", &GameTimer::stars);
   f.Field("extraTime", &GameTimer::extraTime);
-  f.Method("StartTimer", &GameTimer::StartTimer);
-  f.Method("StopTimer", &GameTimer::StopTimer);
-  f.Method("ResumeTimer", &GameTimer::ResumeTimer);
 }
 
 void GameTimer::Awake() {

@@ -15,8 +15,6 @@ PL_COMPONENT(RewindManager)
 
 void RewindManager::Describe(Fields<RewindManager>& f) {
   f.Field("_recordTime", &RewindManager::_recordTime);
-  f.Method("StartRewind", &RewindManager::StartRewind);
-  f.Method("StopRewind", &RewindManager::StopRewind);
 }
 
 void RewindManager::Awake() {

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
+#include "EventRecorder.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/DurationText.h"
 #include "support/World.h"
-#include "EventRecorder.h"
 
 namespace pl {
 namespace {
@@ -102,20 +104,32 @@ TEST_F(LevelTimer, StarsFallWithTimeAndTheRunFailsBeyondThreeOrFiveTimesTheTarge
       {300 * kSecond, "1", 1, 0},
       {300 * kSecond + 500 * kMillisecond, "1", 1, 1},
   };
-  for (bool extraTime : {false, true}) {
-    SCOPED_TRACE(extraTime ? "extra time" : "no extra time");
+  // Exactly three times the target leaves even a "3" standing.
+  const Row jumps[] = {
+      {59 * kSecond, "3", 0, 0},
+      {180 * kSecond, "3", 0, 0},
+      {120 * kSecond, "2", 2, 0},
+  };
+  struct Variant {
+    const char* name;
+    bool extraTime;
+    std::span<const Row> rows;
+  };
+  for (const Variant& v : {Variant{"no extra time", false, normal},
+                           Variant{"extra time", true, extra}, Variant{"jumps", false, jumps}}) {
+    SCOPED_TRACE(v.name);
     LoadTimerScene();
-    timer->extraTime = extraTime;
+    timer->extraTime = v.extraTime;
     test::EventRecorder rec({"StopGame"});
     SetUpLevel(kMinute);
     PressGas();
-    for (const Row& r : extraTime ? std::span<const Row>(extra) : std::span<const Row>(normal)) {
+    for (const Row& r : v.rows) {
       FrameAt(r.elapsed);
       EXPECT_EQ(Stars(), r.stars) << r.elapsed;
       EXPECT_EQ(run->starsAwarded, r.starsAwarded) << r.elapsed;
       EXPECT_EQ(rec.Count("StopGame"), r.stopGames) << r.elapsed;
     }
-    EXPECT_FALSE(timer->isRunning());
+    EXPECT_EQ(timer->isRunning(), rec.heard.empty());
     EXPECT_EQ(timer->compareStatus, 1);
   }
 }

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "EventRecorder.h"
 #include "engine/input/DevMode.h"
 #include "engine/input/Input.h"
 #include "engine/path/PathFollower.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "game/core/EventManager.h"
 #include "support/World.h"
-#include "EventRecorder.h"
 
 namespace pl {
 
@@ -197,14 +198,43 @@ TEST_F(Rewind, ATrafficCarRunsBackAlongItsPathAndThenForwardAtSpeedFour) {
   EXPECT_EQ(follower->speed, -RewindManager::kPathRewindSpeed);
   PhysicsSteps(25);  // 0.5 s back at 4 m/s
   EXPECT_NEAR(follower->distance, atCrash - 2.0f, 0.1f);
-  EXPECT_LT(Obj("Traffic").transform().position().x, crashPosition.x)
-      << "the follower, not the recorded poses, places a path-following object";
+  EXPECT_NEAR(Obj("Traffic").transform().position().x, crashPosition.x - 2.0f, 0.1f);
 
   ASSERT_GT(StepsUntilStopRewind(rec, 1), 0);
   EXPECT_EQ(follower->speed, RewindManager::kPathRewindSpeed);
   const float afterRewind = follower->distance;
   PhysicsSteps(50);
   EXPECT_NEAR(follower->distance, afterRewind + 4.0f, 0.1f);
+}
+
+constexpr const char* kBodyScene = R"({"objects": [
+  {"name": "Car", "components": [
+    {"type": "Rigidbody", "mass": 1200, "useGravity": false, "drag": 0, "velocity": [10, 0, 0]},
+    {"type": "BoxCollider", "size": [1.8, 1, 4]}, {"type": "RewindManager"}]}
+]})";
+
+TEST_F(Rewind, ACarFrozenByTheCrashFollowsItsPosesAsAKinematicBodyAndDrivesOnAfterwards) {
+  Load(kBodyScene, "Game");
+  auto* body = Obj("Car").GetComponent<Rigidbody>();
+  const Vec3 start = Obj("Car").transform().position();
+  EventManager::Trigger("CarMoved");
+  PhysicsSteps(50);
+  EXPECT_GT(Obj("Car").transform().position().x, 9.0f);
+  body->SetConstraints(RigidbodyConstraints::FreezeAll);  // as the car supervisor freezes it
+  EventManager::Trigger("RestartByCollision");
+
+  test::EventRecorder rec({"StopRewind"});
+  EventManager::Trigger("Rewind");
+  EXPECT_EQ(body->constraints(), RigidbodyConstraints::None);
+  EXPECT_TRUE(body->isKinematic());
+  PhysicsSteps(25);
+  EXPECT_NEAR(Obj("Car").transform().position().x, start.x + 5.0f, 0.3f);
+  ASSERT_GT(StepsUntilStopRewind(rec, 1), 0);
+  EXPECT_FALSE(body->isKinematic());
+  EXPECT_LT(glm::distance(Obj("Car").transform().position(), start), 1e-3f);
+  PhysicsSteps(10);
+  EXPECT_LT(glm::distance(Obj("Car").transform().position(), start), 1e-3f)
+      << "dynamic again from rest where the rewind left it";
 }
 
 TEST_F(Rewind, TheDevelopmentKeysWorkOnlyInDevMode) {
