@@ -67,7 +67,9 @@ btTransform ColliderTransform(const Pose& pose, const Vec3& center) {
   return ToBt(pose.Apply(center), pose.rotation);
 }
 
-Vec3 AbsScale(const Vec3& s) { return glm::abs(s); }
+Vec3 AbsScale(const Vec3& s) {
+  return glm::abs(s);
+}
 
 }  // namespace
 
@@ -122,11 +124,19 @@ PhysicsWorld::~PhysicsWorld() {
   while (!_impl->colliders.empty()) RemoveCollider(*_impl->colliders.back());
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return _impl->world; }
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
+  return _impl->world;
+}
 
-int PhysicsWorld::colliderCount() const { return static_cast<int>(_impl->colliders.size()); }
-int PhysicsWorld::rigidbodyCount() const { return static_cast<int>(_impl->bodies.size()); }
-int PhysicsWorld::contactCount() const { return static_cast<int>(_impl->previous.size()); }
+int PhysicsWorld::colliderCount() const {
+  return static_cast<int>(_impl->colliders.size());
+}
+int PhysicsWorld::rigidbodyCount() const {
+  return static_cast<int>(_impl->bodies.size());
+}
+int PhysicsWorld::contactCount() const {
+  return static_cast<int>(_impl->previous.size());
+}
 
 // ---- registration --------------------------------------------------------------------------
 
@@ -246,7 +256,8 @@ void PhysicsWorld::RigidbodyShapeChanged(Rigidbody& rb) {
 }
 
 void PhysicsWorld::AddVehicle(VehicleController& v) {
-  if (std::find(_impl->vehicles.begin(), _impl->vehicles.end(), &v) != _impl->vehicles.end()) return;
+  if (std::find(_impl->vehicles.begin(), _impl->vehicles.end(), &v) != _impl->vehicles.end())
+    return;
   _impl->vehicles.push_back(&v);
   _impl->structureDirty = true;
 }
@@ -336,9 +347,9 @@ void PhysicsWorld::Build(Collider& c) {
     const bool carried = c._owner != nullptr;
     auto o = std::make_unique<btCollisionObject>();
     o->setCollisionShape(c._shape.get());
-    o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                         (carried ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                  : btCollisionObject::CF_STATIC_OBJECT));
+    o->setCollisionFlags(
+        btCollisionObject::CF_NO_CONTACT_RESPONSE |
+        (carried ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
     o->setWorldTransform(t);
     o->setUserPointer(&c);
     o->setUserIndex(kColliderObject);
@@ -407,12 +418,13 @@ void PhysicsWorld::RebuildCompound(Rigidbody& rb) {
   rb._body->setCollisionShape(compound.get());
   rb._compound = std::move(compound);
   rb._compoundDirty = false;
-  rb.ApplySettings();
   AddBodyToWorld(rb);
 }
 
 void PhysicsWorld::AddBodyToWorld(Rigidbody& rb) {
   Impl& m = *_impl;
+  // Bullet files the body as static, kinematic or dynamic by its flags when it is added.
+  rb.ApplySettings();
   if (rb._isKinematic) {
     m.world.addRigidBody(rb._body.get(), kKinematic, kKinematicMask);
   } else {
@@ -421,7 +433,6 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody& rb) {
   // Bodies never sleep: the game has a handful of them, and a sleeping body would stop
   // reporting the triggers it rests in.
   rb._body->forceActivationState(DISABLE_DEACTIVATION);
-  rb.ApplySettings();  // adding resets gravity to the world's
 }
 
 // ---- the step ------------------------------------------------------------------------------
@@ -523,7 +534,8 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) {
     case kRigidbodyObject: {
       // A contact with a compound names the child shape it touched.
       const auto& solids = static_cast<Rigidbody*>(o->getUserPointer())->_solids;
-      if (childIndex >= 0 && childIndex < static_cast<int>(solids.size())) return solids[childIndex];
+      if (childIndex >= 0 && childIndex < static_cast<int>(solids.size()))
+        return solids[childIndex];
       return solids.size() == 1 ? solids[0] : nullptr;
     }
     default:
@@ -622,8 +634,7 @@ void PhysicsWorld::Tell(Collider& self, uint32_t selfSerial, Collider& other, ui
   SceneObject& own = self.gameObject();
   TellObject(own, self, selfSerial, other, otherSerial, phase, trigger, point, normal);
   Rigidbody* rb = self._owner;
-  if (rb && &rb->gameObject() != &own && Live(&self, selfSerial) &&
-      Live(&other, otherSerial)) {
+  if (rb && &rb->gameObject() != &own && Live(&self, selfSerial) && Live(&other, otherSerial)) {
     TellObject(rb->gameObject(), self, selfSerial, other, otherSerial, phase, trigger, point,
                normal);
   }

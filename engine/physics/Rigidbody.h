@@ -98,15 +98,15 @@ class Rigidbody : public Component {
 
   void ApplySettings();  // copies mass, gravity, damping and constraints onto _body
 
-  float _mass = 1;                // kg
+  float _mass = 1;  // kg
   bool _isKinematic = false;
   bool _useGravity = true;
   RigidbodyConstraints _constraints = RigidbodyConstraints::None;
-  Vec3 _centerOfMass{0};          // m, local
-  float _drag = 0;                // linear damping, fraction of velocity lost per second (0..1)
-  float _angularDrag = 0.05f;     // the same for spin
-  Vec3 _velocity{0};              // m/s; the start velocity, then what the body had when it left
-  Vec3 _angularVelocity{0};       // degrees per second
+  Vec3 _centerOfMass{0};       // m, local
+  float _drag = 0;             // linear damping, fraction of velocity lost per second (0..1)
+  float _angularDrag = 0.05f;  // the same for spin
+  Vec3 _velocity{0};           // m/s; the start velocity, then what the body had when it left
+  Vec3 _angularVelocity{0};    // degrees per second
 
   // Kept by PhysicsWorld while registered.
   PhysicsWorld* _world = nullptr;
@@ -115,7 +115,7 @@ class Rigidbody : public Component {
   std::vector<Collider*> _solids;  // the compound's children, in order
   Vec3 _readPosition{0};           // pose the transform read back after the last write
   Quat _readRotation{1, 0, 0, 0};
-  Vec3 _stepPosition{0};           // the object's world pose at the start of this step
+  Vec3 _stepPosition{0};  // the object's world pose at the start of this step
   Quat _stepRotation{1, 0, 0, 0};
   Vec3 _stepScale{1};
   bool _poseWritten = false;
