@@ -92,7 +92,7 @@ void AddWall(Mesh& m, float y0, float r0, float y1, float r1, int seg) {
   }
   for (int i = 0; i < seg; ++i) {
     const uint16_t b0 = static_cast<uint16_t>(base + 2 * i), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
-    m.AddTriangle(b0, t0, t1);
+    if (r1 > 0) m.AddTriangle(b0, t0, t1);  // a cone's tip has no quad, only a triangle
     m.AddTriangle(b0, t1, b1);
   }
 }
@@ -122,9 +122,11 @@ void BuildSphere(Mesh& m, const MeshDesc& d) {
     for (int i = 0; i < seg; ++i) {
       const uint16_t a = static_cast<uint16_t>(base + r * row + i);
       const uint16_t b = static_cast<uint16_t>(a + row);
-      // Same turning sense as the wall: top row a, lower row b.
-      m.AddTriangle(b, a, static_cast<uint16_t>(a + 1));
-      m.AddTriangle(b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(b + 1));
+      // Same turning sense as the wall: top row a, lower row b. At the poles one of the two
+      // triangles has no area and is left out.
+      if (r > 0) m.AddTriangle(b, a, static_cast<uint16_t>(a + 1));
+      if (r < rings - 1)
+        m.AddTriangle(b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(b + 1));
     }
   }
 }

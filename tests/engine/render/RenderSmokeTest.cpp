@@ -120,6 +120,10 @@ TEST_F(RenderSmoke, DrawsTheSceneWithObjectsWhereTheCameraSeesThem) {
   const Rgb sky = At(img, 320, 5);
   EXPECT_GT(sky.b, sky.r);
   EXPECT_GT(sky.b, 150);
+  // The sky deepens from the horizon upwards.
+  const Vec2 horizon = Project({0, 3, 2000});
+  const Rgb low = At(img, 320, static_cast<int>(horizon.y) - 4);
+  EXPECT_LT(sky.r + 15, low.r);
   const Vec2 field = Project({15, 0, 10});
   const Rgb grass = At(img, static_cast<int>(field.x), static_cast<int>(field.y));
   EXPECT_GT(grass.g, grass.r);
