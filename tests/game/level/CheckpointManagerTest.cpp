@@ -116,5 +116,33 @@ TEST_F(Checkpoints, OnlyTheCurrentNumberMovesTheCourseOnAndTheBayOpensAfterTheLa
   }
 }
 
+TEST_F(Checkpoints, AWaitPointCheckpointKeepsItsOwnLook) {
+  Load(R"({"objects": [
+    {"name": "Vehicles", "components": [{"type": "VehicleSelection", "vehicles": ["Car"]}]},
+    {"name": "Car", "components": [{"type": "CarManager"}]},
+    {"name": "Checkpoints", "components": [{"type": "CheckpointManager",
+       "_checkpoints": ["Checkpoints/Checkpoint 1", "Checkpoints/Checkpoint 2",
+                        "Checkpoints/Checkpoint 3"],
+       "_firstCheckpoint": {"color": [0, 1, 0]}, "_secondCheckpoint": {"color": [1, 1, 0]},
+       "_finalCheckpoint": "Final"}],
+     "children": [
+       {"name": "Checkpoint 1", "components": [{"type": "MeshRenderer", "mesh": "Box"}]},
+       {"name": "Checkpoint 2", "components": [{"type": "MeshRenderer", "mesh": "Box",
+          "materials": [{"color": [0, 0, 1]}]}, {"type": "WaitPoint"}]},
+       {"name": "Checkpoint 3", "components": [{"type": "MeshRenderer", "mesh": "Box"}]}
+     ]},
+    {"name": "Final"}
+  ]})");
+  const Color own{0, 0, 1, 1}, first{0, 1, 0, 1}, second{1, 1, 0, 1};
+  EXPECT_TRUE(Drawn(2));
+  EXPECT_EQ(Look(2), own) << "drawn as the next checkpoint";
+  Manager().Next(1);
+  EXPECT_TRUE(Drawn(2));
+  EXPECT_EQ(Look(2), own) << "drawn as the current checkpoint";
+  EXPECT_EQ(Look(3), second);
+  Manager().Next(2);
+  EXPECT_EQ(Look(3), first);
+}
+
 }  // namespace
 }  // namespace pl
