@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/input/DevMode.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/log/Log.h"
@@ -38,6 +39,7 @@ bool Program::LimitReached(long frame) const {
 int Program::Run() {
   Application::SetHeadless(_o.headless);
   AudioDevice::SetHeadless(_o.headless);
+  DevMode::SetEnabled(_o.dev);
   if (!_o.traceFile.empty() && !Trace::OpenFile(_o.traceFile)) return kExitBadOptions;
 
   bool untilSeen = false;
