@@ -43,6 +43,8 @@ void CountedFree(void* p) {
 
 }  // namespace
 
+// GCC takes free() in these for a mismatch; they pair with the malloc() in operator new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -153,15 +155,30 @@ class BenchDriver : public Component {
 };
 PL_COMPONENT(BenchDriver)
 
-std::string BoxJson(const std::string& name, const Box& b, const std::string& components) {
-  return R"({"name": ")" + name + R"(", "transform": {"position": [)" +
-         std::to_string(b.position.x) + "," + std::to_string(b.position.y) + "," +
-         std::to_string(b.position.z) + R"(], "rotation": [0,)" +
-         std::to_string(b.yaw * math::kRad2Deg) + R"(,0]}, "components": [)" + components + "]}";
+std::string Vec(const Vec3& v) {
+  std::string out = "[";
+  out += std::to_string(v.x);
+  out += ",";
+  out += std::to_string(v.y);
+  out += ",";
+  out += std::to_string(v.z);
+  out += "]";
+  return out;
 }
 std::string Size(const Box& b) {
-  return "[" + std::to_string(b.size.x) + "," + std::to_string(b.size.y) + "," +
-         std::to_string(b.size.z) + "]";
+  return Vec(b.size);
+}
+std::string BoxJson(const std::string& name, const Box& b, const std::string& components) {
+  std::string out = R"({"name": ")";
+  out += name;
+  out += R"(", "transform": {"position": )";
+  out += Vec(b.position);
+  out += R"(, "rotation": )";
+  out += Vec({0, b.yaw * math::kRad2Deg, 0});
+  out += R"(}, "components": [)";
+  out += components;
+  out += "]}";
+  return out;
 }
 
 Scene& BuildOurs(int strips) {

@@ -124,10 +124,6 @@ PhysicsWorld::~PhysicsWorld() {
   while (!_impl->colliders.empty()) RemoveCollider(*_impl->colliders.back());
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
-  return _impl->world;
-}
-
 int PhysicsWorld::colliderCount() const {
   return static_cast<int>(_impl->colliders.size());
 }
