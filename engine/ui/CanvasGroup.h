@@ -1,7 +1,7 @@
 // Settings for a whole UI subtree: alpha multiplies every graphic below, interactable false
 // greys out and disables every widget below, blocksRaycasts false lets touches fall through to
-// what lies underneath. A modal group (a dialog holder) takes every touch while it is active:
-// touches that would reach a widget outside it go nowhere. Nested groups combine.
+// what lies underneath. A modal group (a dialog holder) takes every touch meant for what lies
+// below it while it is active, even where it draws nothing. Nested groups combine.
 #pragma once
 
 #include "engine/scene/ComponentRegistry.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/UiDrawList.h"
@@ -120,7 +119,7 @@ void Dropdown::PopulateList(UiDrawList& list, float rasterScale) {
       q.clip = {r.x, r.y, r.width, r.height};
       list.Add(q);
     } catch (const FontError& e) {
-      Log::Error("{}: Dropdown: {}", gameObject().Path(), e.what());
+      FontLibrary::ReportFailure(gameObject().Path(), e);
       return;
     }
   }

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
+
+#include "engine/log/Log.h"
 
 namespace pl::ui {
 namespace {
@@ -14,6 +17,8 @@ namespace {
 struct FontState {
   std::string overrideFile[2];
   std::optional<std::string> resolved[2];
+  std::string failure[2];  // why fontconfig found nothing; asked once
+  std::set<std::string, std::less<>> reported;
   std::map<std::pair<int, bool>, TTF_Font*> open;
 };
 
@@ -63,13 +68,16 @@ const std::string& FontLibrary::FontFile(bool bold) {
   FontState& s = S();
   const int i = bold ? 1 : 0;
   if (!s.overrideFile[i].empty()) return s.overrideFile[i];
+  if (!s.failure[i].empty()) throw FontError(s.failure[i]);
   if (!s.resolved[i]) {
     std::string file = Match("DejaVu Sans", bold, true);
     if (file.empty()) file = Match("sans-serif", bold, false);
     if (file.empty()) {
-      throw FontError(std::string("no font for UI text: fontconfig found no readable font for "
-                                  "\"DejaVu Sans\" nor \"sans-serif\" (") +
-                      (bold ? "bold" : "regular") + "); install fonts-dejavu-core");
+      s.failure[i] = std::string(
+                         "no font for UI text: fontconfig found no readable font for "
+                         "\"DejaVu Sans\" nor \"sans-serif\" (") +
+                     (bold ? "bold" : "regular") + "); install fonts-dejavu-core";
+      throw FontError(s.failure[i]);
     }
     s.resolved[i] = file;
   }
@@ -99,6 +107,14 @@ void FontLibrary::SetFontFiles(std::string regular, std::string bold) {
   s.overrideFile[1] = std::move(bold);
   s.resolved[0].reset();
   s.resolved[1].reset();
+  s.failure[0].clear();
+  s.failure[1].clear();
+  s.reported.clear();
+}
+
+void FontLibrary::ReportFailure(std::string_view objectPath, const FontError& error) {
+  if (!S().reported.emplace(error.what()).second) return;
+  Log::Error("{}: {}", objectPath, error.what());
 }
 
 void FontLibrary::CloseAll() {

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 struct _TTF_Font;
 
@@ -25,6 +26,9 @@ class FontLibrary {
   static void SetFontFiles(std::string regular, std::string bold);
   // Closes every open font (program end, tests).
   static void CloseAll();
+  // Logs a font failure met while drawing `objectPath`, once per distinct failure, so a
+  // machine without fonts gets one clear line instead of one per text.
+  static void ReportFailure(std::string_view objectPath, const FontError& error);
 };
 
 }  // namespace pl::ui

@@ -47,7 +47,8 @@ void InputField::SetText(std::string_view text) {
   if (limited == _text) return;
   _text = std::move(limited);
   Show();
-  onValueChanged.Invoke(*this, "InputField.onValueChanged", _text);
+  const std::string changed = _text;
+  onValueChanged.Invoke(*this, "InputField.onValueChanged", changed);
 }
 
 void InputField::SetTextWithoutNotify(std::string_view text) {
@@ -79,7 +80,10 @@ void InputField::DeactivateInputField() {
   if (!_focused) return;
   _focused = false;
   if (auto* ui = scene().FindSystem<UiSystem>()) ui->ClearFocus(this);
-  onEndEdit.Invoke(*this, "InputField.onEndEdit", _text);
+  // A copy: a listener may set the text again (the plate field stores and reloads it), and
+  // every listener must hear the text the edit ended with.
+  const std::string ended = _text;
+  onEndEdit.Invoke(*this, "InputField.onEndEdit", ended);
 }
 
 void InputField::OnDisable() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log/Log.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -54,10 +53,7 @@ void Text::Populate(UiDrawList& list, const UiRect& rect, const Color& color, co
     _renderedSize = style.fontSize;
     image = _raster.Render(text, style);
   } catch (const FontError& e) {
-    if (!_fontErrorLogged) {
-      Log::Error("{}: Text: {}", gameObject().Path(), e.what());
-      _fontErrorLogged = true;
-    }
+    FontLibrary::ReportFailure(gameObject().Path(), e);
     return;
   }
   const Vec2 frac = AnchorFraction(alignment);

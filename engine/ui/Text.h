@@ -57,7 +57,6 @@ class Text : public Graphic {
   Vec2 _fitRect{-1, -1};
   int _fitKey[5] = {0, 0, 0, 0, 0};
   int _fitSize = 0;
-  bool _fontErrorLogged = false;
 };
 
 }  // namespace pl::ui

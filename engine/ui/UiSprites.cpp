@@ -223,8 +223,8 @@ const std::vector<Builtin>& Builtins() {
                             [](Vec2 p) {
                               float body = Box(p, {64, 70}, {56, 38}, 10);
                               float top = Box(p, {64, 30}, {22, 10}, 4);
-                              float lens = std::abs(Circle(p, {64, 72}, 22)) - 6;
-                              float cut = Subtract(std::min(body, top), Circle(p, {64, 72}, 28));
+                              float lens = std::abs(Circle(p, {64, 72}, 20)) - 5;
+                              float cut = Subtract(std::min(body, top), Circle(p, {64, 72}, 30));
                               return std::min(cut, lens);
                             }),
                        {}};

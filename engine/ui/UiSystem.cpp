@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
@@ -67,6 +68,10 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
 }
 
 void UiSystem::AddFade(Graphic& graphic) {
+  // Once per graphic: a fade ended and restarted within a frame must not advance twice.
+  for (const Handle<Graphic>& h : _fades) {
+    if (h.get() == &graphic) return;
+  }
   _fades.emplace_back(&graphic);
 }
 
@@ -96,6 +101,12 @@ void UiSystem::SetOpenDropdown(Dropdown* dropdown) {
 
 void UiSystem::ClearOpenDropdown(Dropdown* dropdown) {
   if (_openDropdown.get() == dropdown) _openDropdown.Reset();
+}
+
+void UiSystem::Select(EventTrigger* trigger) {
+  EventTrigger* old = _selected.get();
+  if (old && old != trigger) old->Deselect();
+  _selected.Reset(trigger);
 }
 
 void UiSystem::AddSteerButton(SteerButton& button) {
@@ -186,10 +197,9 @@ UiSystem::Hit UiSystem::Raycast(const Vec2& point) {
     hit = i;
     break;
   }
-  if (_topModal >= 0) {
-    const Node& modal = _nodes[static_cast<size_t>(_topModal)];
-    if (hit < _topModal || hit >= modal.end) return {nullptr, true};
-  }
+  // Below a modal group (drawn before it) nothing can be touched; what is drawn after the
+  // group, above it, still can.
+  if (_topModal >= 0 && hit < _topModal) return {nullptr, true};
   if (hit < 0) return {};
   return {_nodes[static_cast<size_t>(hit)].object, true};
 }
@@ -372,16 +382,27 @@ void UiSystem::Press(const Pointer& p) {
     scene().Guard(*field, "InputField end of edit", [&] { field->DeactivateInputField(); });
     _dirty = true;
   }
+  if (EventTrigger* selected = _selected.get();
+      selected && static_cast<UiBehaviour*>(selected) != press)
+    Select(nullptr);
   c->press.Reset(press);
   c->drag.Reset(drag);
   c->eligibleForClick = press != nullptr;
   PointerEvent e{p.id, p.position, p.position, {0, 0}};
   Send(press, "OnPointerDown", [&] { press->OnPointerDown(e); });
-  if (Usable(drag) && drag->DragsAtOnce()) {
-    c->dragging = true;
-    if (drag != press) c->eligibleForClick = false;
-    Send(drag, "OnBeginDrag", [&] { drag->OnBeginDrag(e); });
+  if (Usable(drag) && drag->DragsAtOnce()) BeginDrag(*c, drag, e);
+}
+
+void UiSystem::BeginDrag(Capture& c, UiBehaviour* drag, const PointerEvent& e) {
+  c.dragging = true;
+  // A drag taken by another widget (the page list around a button) lets go of the pressed
+  // one at once: it is no longer held and will not click.
+  if (UiBehaviour* press = c.press.get(); press != drag) {
+    c.eligibleForClick = false;
+    c.press.Reset();
+    Send(press, "OnPointerUp", [&] { press->OnPointerUp(e); });
   }
+  Send(drag, "OnBeginDrag", [&] { drag->OnBeginDrag(e); });
 }
 
 void UiSystem::Move(Capture& c, const Vec2& position) {
@@ -390,11 +411,8 @@ void UiSystem::Move(Capture& c, const Vec2& position) {
   if (delta.x == 0 && delta.y == 0) return;
   PointerEvent e{c.id, position, c.pressPosition, delta};
   UiBehaviour* drag = c.drag.get();
-  if (!c.dragging && Usable(drag) && glm::length(position - c.pressPosition) >= kDragThreshold) {
-    c.dragging = true;
-    if (drag != c.press.get()) c.eligibleForClick = false;
-    Send(drag, "OnBeginDrag", [&] { drag->OnBeginDrag(e); });
-  }
+  if (!c.dragging && Usable(drag) && glm::length(position - c.pressPosition) >= kDragThreshold)
+    BeginDrag(c, drag, e);
   if (c.dragging) Send(drag, "OnDrag", [&] { drag->OnDrag(e); });
   c.lastPosition = position;
 }

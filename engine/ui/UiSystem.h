@@ -7,7 +7,8 @@
 // Hit testing: the topmost graphic with raycastTarget under the point, in drawing order (root
 // canvases by sortOrder, each tree depth first, parents under children), skipping subtrees
 // whose canvas group does not block raycasts and points outside a clipping parent. While a
-// modal canvas group is active, a touch that does not land inside it is swallowed.
+// modal canvas group is active, a touch that would land below it (on what is drawn before it,
+// or on nothing) is swallowed.
 #pragma once
 
 #include <array>
@@ -30,8 +31,10 @@ class Canvas;
 class Graphic;
 class InputField;
 class Dropdown;
+class EventTrigger;
 class SteerButton;
 class UiBehaviour;
+struct PointerEvent;
 
 class UiSystem : public SceneSystem {
  public:
@@ -67,6 +70,8 @@ class UiSystem : public SceneSystem {
   InputField* focus() const;
   void SetOpenDropdown(Dropdown* dropdown);
   void ClearOpenDropdown(Dropdown* dropdown);
+  // The event trigger that was pressed last; a press anywhere else deselects it.
+  void Select(EventTrigger* trigger);
   void AddSteerButton(SteerButton& button);
   void RemoveSteerButton(SteerButton& button);
 
@@ -106,6 +111,7 @@ class UiSystem : public SceneSystem {
   Capture* FindCapture(int64_t id);
   void Press(const Pointer& p);
   void Move(Capture& c, const Vec2& position);
+  void BeginDrag(Capture& c, UiBehaviour* drag, const PointerEvent& e);
   void Release(Capture& c, const Vec2& position, bool cancelled);
   void AdvanceFades();
   template <typename Fn>
@@ -121,6 +127,7 @@ class UiSystem : public SceneSystem {
   std::array<Capture, 10> _captures{};
   Handle<InputField> _focus;
   Handle<Dropdown> _openDropdown;
+  Handle<EventTrigger> _selected;
   int64_t _tickFrame = -1;
   int64_t _fadeFrame = -1;
 };

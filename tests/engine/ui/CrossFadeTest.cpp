@@ -4,6 +4,18 @@
 #include "engine/ui/Text.h"
 
 namespace pl {
+
+// Starts a fade of the text on its object from its Update, in the middle of a frame.
+class FadeInUpdate : public Component {
+ public:
+  bool go = false;
+  void Update() override {
+    if (!go) return;
+    go = false;
+    GetComponent<ui::Text>()->CrossFadeAlpha(0, 0.5f, true);
+  }
+};
+
 namespace {
 
 using test::Box;
@@ -44,6 +56,17 @@ TEST_F(CrossFade, RealTimeFadesRunWhileTheGameIsPausedAndGameTimeFadesWait) {
   EXPECT_EQ(countdown().crossFadeColor().a, 0);
 }
 
+TEST_F(CrossFade, AFadeAskedForDuringAFrameCountsFromTheNextFrame) {
+  auto& fader = Obj("Canvas/Instruction").AddComponent<FadeInUpdate>();
+  fader.go = true;
+  Step();
+  EXPECT_EQ(instruction().crossFadeColor().a, 1);
+  Step(15);
+  EXPECT_NEAR(instruction().crossFadeColor().a, 0.5f, 1e-4f);
+  Step(15);
+  EXPECT_EQ(instruction().crossFadeColor().a, 0);
+}
+
 TEST_F(CrossFade, ANewFadeStartsFromWhereTheOldOneStood) {
   instruction().CrossFadeAlpha(0, 1, true);
   Step(30);
@@ -51,6 +74,11 @@ TEST_F(CrossFade, ANewFadeStartsFromWhereTheOldOneStood) {
   instruction().CrossFadeAlpha(1, 0.5f, true);
   Step(15);
   EXPECT_NEAR(instruction().crossFadeColor().a, 0.75f, 1e-4f);
+  // Ended and restarted within one frame, a fade still advances once per frame.
+  instruction().CrossFadeAlpha(1, 0, true);
+  instruction().CrossFadeAlpha(0, 0.5f, true);
+  Step(15);
+  EXPECT_NEAR(instruction().crossFadeColor().a, 0.5f, 1e-4f);
   // A zero duration applies at once and ends the running fade.
   instruction().CrossFadeAlpha(0, 0, true);
   EXPECT_EQ(instruction().crossFadeColor().a, 0);

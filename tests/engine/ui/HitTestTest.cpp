@@ -92,10 +92,17 @@ TEST_F(HitTest, AModalHolderSwallowsTouchesOutsideIt) {
       Json::array({Box("Dialog", 500, 300, 200, 100,
                        Json::array({ImageC(), ButtonC("Canvas/Holder/Dialog"), LogC("dialog")}))}));
   holder["active"] = false;
-  LoadObjects(Json::array({CanvasObject(
-      "Canvas", Json::array({Box("Behind", 100, 100, 200, 100,
-                                 Json::array({ImageC(), ButtonC("Canvas/Behind"), LogC("behind")})),
-                             holder}))}));
+  LoadObjects(Json::array(
+      {CanvasObject("Canvas", Json::array({Box("Behind", 100, 100, 200, 100,
+                                               Json::array({ImageC(), ButtonC("Canvas/Behind"),
+                                                            LogC("behind")})),
+                                           holder})),
+       // A canvas drawn above the holder is not below it: its widgets still answer.
+       CanvasObject(
+           "Overlay",
+           Json::array({Box("Help", 1100, 20, 100, 100,
+                            Json::array({ImageC(), ButtonC("Overlay/Help"), LogC("help")}))}),
+           5)}));
 
   Click("Canvas/Behind");
   EXPECT_EQ(CallLog::heard, (Heard{"behind"}));
@@ -103,8 +110,10 @@ TEST_F(HitTest, AModalHolderSwallowsTouchesOutsideIt) {
   Obj("Canvas/Holder").SetActive(true);
   CallLog::heard.clear();
   Click("Canvas/Behind");
+  Click({640, 650});  // on nothing at all
   Click("Canvas/Holder/Dialog");
-  EXPECT_EQ(CallLog::heard, (Heard{"dialog"}));
+  Click("Overlay/Help");
+  EXPECT_EQ(CallLog::heard, (Heard{"dialog", "help"}));
   const ui::UiSystem::Hit blocked = scene().System<ui::UiSystem>().Raycast(Centre("Canvas/Behind"));
   EXPECT_EQ(blocked.object, nullptr);
   EXPECT_TRUE(blocked.blocked);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiWorld.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/PageSnapScroller.h"
 #include "engine/ui/UiSystem.h"
 
@@ -112,7 +113,21 @@ TEST_F(PageSnap, GoToPageGlidesAndClamps) {
 
 TEST_F(PageSnap, ADragOverAButtonScrollsInsteadOfClicking) {
   const Vec2 buy = Centre("Canvas/List/Page 0/Buy");
-  Drag(buy, buy - Vec2(250, 0), 20);
+  auto& button = Get<ui::Button>("Canvas/List/Page 0/Buy");
+  Down(0, buy);
+  Step();
+  EXPECT_TRUE(button.held());
+  MoveTo(0, buy - Vec2(20, 0));
+  Step();
+  // The list took the drag: the button is let go at once.
+  EXPECT_FALSE(button.held());
+  EXPECT_TRUE(list().isDragging());
+  for (int i = 2; i <= 12; ++i) {
+    MoveTo(0, buy - Vec2(20.0f * static_cast<float>(i), 0));
+    Step();
+  }
+  Up(0, buy - Vec2(240, 0));
+  Step();
   Settle();
   EXPECT_EQ(list().currentPage(), 1);
   EXPECT_TRUE(CallLog::heard.empty());

@@ -1,0 +1,175 @@
+#include "engine/render/FramePlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
+
+namespace pl {
+namespace {
+
+const Material& DefaultMaterial() {
+  static const Material m;
+  return m;
+}
+
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    planes[0] = r3 + r0;
+    planes[1] = r3 - r0;
+    planes[2] = r3 + r1;
+    planes[3] = r3 - r1;
+    planes[4] = r3 + r2;
+    planes[5] = r3 - r2;
+  }
+  bool Touches(const Vec3& lo, const Vec3& hi) const {
+    for (const Vec4& p : planes) {
+      const Vec3 v{p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z};
+      if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0) return false;
+    }
+    return true;
+  }
+};
+
+bool IsBlended(BlendMode b) {
+  return b != BlendMode::Opaque && b != BlendMode::Cutout;
+}
+
+bool IsUnder(const SceneObject* o, const SceneObject* anchor) {
+  for (; o; o = o->parent())
+    if (o == anchor) return true;
+  return false;
+}
+
+}  // namespace
+
+void FramePlan::Build(const RenderWorld* world, float aspect) {
+  camera = world ? world->ActiveCamera() : nullptr;
+  environment = world ? world->environment() : Environment{};
+  opaque.clear();
+  blended.clear();
+  shadows.clear();
+  _bounds.clear();
+  culled = 0;
+  triangles = 0;
+  if (!camera) return;
+
+  view = camera->ViewMatrix();
+  projection = camera->ProjectionMatrix(aspect);
+  viewProjection = projection * view;
+  cameraPosition = camera->transform().position();
+  const Vec3 forward = camera->transform().forward();
+  const Frustum frustum(viewProjection);
+
+  for (const MeshRenderer* r : world->renderers()) {
+    const Mesh* mesh = r->mesh().get();
+    if (!mesh || mesh->indices.empty()) continue;
+    const Mat4 model = r->transform().localToWorldMatrix();
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 c{(i & 1) ? mesh->boundsMax.x : mesh->boundsMin.x,
+                   (i & 2) ? mesh->boundsMax.y : mesh->boundsMin.y,
+                   (i & 4) ? mesh->boundsMax.z : mesh->boundsMin.z};
+      const Vec3 w = Vec3(model * Vec4(c, 1));
+      lo = glm::min(lo, w);
+      hi = glm::max(hi, w);
+    }
+    const Vec3 localCentre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
+    const float surfaceY = (model * Vec4(localCentre.x, mesh->surfaceY, localCentre.z, 1)).y;
+    _bounds.push_back({lo, hi, surfaceY, r});
+    if (!frustum.Touches(lo, hi)) {
+      ++culled;
+      continue;
+    }
+    const float depth = glm::dot((lo + hi) * 0.5f - cameraPosition, forward);
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+    const size_t subs = mesh->submeshes.size();
+    const size_t mats = std::max<size_t>(1, r->materials.size());
+    const size_t count = std::max(subs, mats);
+    for (size_t i = 0; i < count; ++i) {
+      const size_t s = std::min(i, subs - 1);
+      if (mesh->submeshes[s].indexCount == 0) continue;
+      const Material& m =
+          r->materials.empty() ? DefaultMaterial() : r->materials[std::min(i, mats - 1)];
+      DrawItem item;
+      item.mesh = mesh;
+      item.material = &m;
+      item.submesh = static_cast<uint32_t>(s);
+      item.order = static_cast<uint32_t>(i);
+      item.rendererSequence = r->enableSequence();
+      item.model = model;
+      item.viewDepth = depth;
+      item.mirrored = mirrored;
+      (IsBlended(m.blend) ? blended : opaque).push_back(item);
+      triangles += static_cast<int>(mesh->submeshes[s].indexCount / 3);
+    }
+  }
+
+  // Opaque front to back lets the depth test reject hidden pixels before they are shaded;
+  // blended back to front so nearer glass lies over farther.
+  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.viewDepth != b.viewDepth) return a.viewDepth < b.viewDepth;
+    if (a.rendererSequence != b.rendererSequence) return a.rendererSequence < b.rendererSequence;
+    return a.order < b.order;
+  });
+  std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.viewDepth != b.viewDepth) return a.viewDepth > b.viewDepth;
+    if (a.rendererSequence != b.rendererSequence) return a.rendererSequence < b.rendererSequence;
+    return a.order < b.order;
+  });
+  AddShadows(_bounds);
+}
+
+void FramePlan::AddShadows(const std::vector<Bounds>& bounds) {
+  if (environment.shadowStrength <= 0) return;
+  const Frustum frustum(viewProjection);
+  for (const Bounds& caster : bounds) {
+    if (!caster.renderer->castShadow) continue;
+    // The caster's own vehicle (its siblings: wheels, cabin) never receives its shadow.
+    const SceneObject& self = caster.renderer->gameObject();
+    const SceneObject* anchor = self.parent() ? self.parent() : &self;
+    const Vec3 centre = (caster.min + caster.max) * 0.5f;
+    const float bottom = caster.min.y;
+    float ground = -std::numeric_limits<float>::max();
+    for (const Bounds& o : bounds) {
+      if (o.renderer->castShadow || IsUnder(&o.renderer->gameObject(), anchor)) continue;
+      if (centre.x < o.min.x || centre.x > o.max.x || centre.z < o.min.z || centre.z > o.max.z)
+        continue;
+      if (o.surfaceY <= bottom + 0.25f) ground = std::max(ground, o.surfaceY);
+    }
+    if (ground == -std::numeric_limits<float>::max()) ground = bottom;
+    const float lift = bottom - ground;
+    if (lift > 3) continue;
+
+    const Mesh& mesh = *caster.renderer->mesh();
+    const Transform& t = caster.renderer->transform();
+    const Vec3 scale = t.lossyScale();
+    const Vec3 extent = (mesh.boundsMax - mesh.boundsMin) * glm::abs(scale);
+    Vec3 fwd = t.forward();
+    fwd.y = 0;
+    const float yaw = glm::length(fwd) > 1e-4f ? std::atan2(fwd.x, fwd.z) : 0.0f;
+    // Soft edges need some room beyond the footprint.
+    const Vec3 size{extent.x * 1.15f + 0.8f, 1, extent.z * 1.1f + 0.8f};
+    // The blob leans away from the sun by about half the caster's height, as a real shadow.
+    Vec3 away = -environment.TowardsSun();
+    away.y = 0;
+    const float height = caster.max.y - ground;
+    const Vec3 lean = glm::length(away) > 1e-4f ? glm::normalize(away) * (height * 0.3f) : Vec3(0);
+    const Vec3 pos{centre.x + lean.x, ground + 0.015f, centre.z + lean.z};
+    const float r = std::max(size.x, size.z) * 0.5f;
+    if (!frustum.Touches(pos - Vec3(r, 0.1f, r), pos + Vec3(r, 0.1f, r))) continue;
+    Mat4 model = glm::translate(Mat4(1), pos);
+    model = glm::rotate(model, yaw, Vec3(0, 1, 0));
+    model = glm::scale(model, size);
+    shadows.push_back({model, environment.shadowStrength * std::clamp(1 - lift / 3, 0.0f, 1.0f)});
+  }
+}
+
+}  // namespace pl

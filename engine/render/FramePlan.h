@@ -1,0 +1,63 @@
+// The draws of one frame, worked out the same way for the GLES and the null renderer: the
+// drawing camera and its matrices, the visible mesh renderers split into opaque draws (front to
+// back) and blended draws (back to front), and the blob shadows. Its lists are reused from
+// frame to frame, so building a plan allocates nothing once a scene runs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSettings.h"
+
+namespace pl {
+
+class RenderWorld;
+class Camera;
+class MeshRenderer;
+
+struct DrawItem {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  uint32_t submesh = 0;
+  uint32_t order = 0;  // position in its renderer: later materials draw after earlier ones
+  uint64_t rendererSequence = 0;
+  Mat4 model{1};
+  float viewDepth = 0;    // metres along the camera's forward
+  bool mirrored = false;  // the model matrix flips handedness
+};
+
+struct ShadowItem {
+  Mat4 model{1};  // a unit quad in XZ placed, sized and turned under its caster
+  float opacity = 0;
+};
+
+class FramePlan {
+ public:
+  // Works out the frame of `world` for a drawable of `aspect`; a null world or no camera
+  // leaves only the sky.
+  void Build(const RenderWorld* world, float aspect);
+
+  const Camera* camera = nullptr;
+  Environment environment;
+  Mat4 view{1}, projection{1}, viewProjection{1};
+  Vec3 cameraPosition{0};
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> blended;
+  std::vector<ShadowItem> shadows;
+  int culled = 0;  // renderers outside the view
+  int triangles = 0;
+
+ private:
+  struct Bounds {
+    Vec3 min, max;
+    float surfaceY;  // top of a receiving surface (the asphalt of a road, a plane)
+    const MeshRenderer* renderer;
+  };
+  void AddShadows(const std::vector<Bounds>& bounds);
+  std::vector<Bounds> _bounds;
+};
+
+}  // namespace pl

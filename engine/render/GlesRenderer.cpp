@@ -1,0 +1,668 @@
+#include "engine/render/GlesRenderer.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstddef>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/TextureLibrary.h"
+
+namespace pl {
+namespace {
+
+// ---- shaders -----------------------------------------------------------------------------
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec4 uUvTransform;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+invariant gl_Position;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(
+precision highp float;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uTowardsSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start); 0 scale: no fog
+uniform vec3 uCameraPosition;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 oColor;
+void main() {
+  vec4 base = texture(uTexture, vUv) * uColor;
+#ifdef CUTOUT
+  if (base.a < 0.5) discard;
+#endif
+  vec3 n = normalize(vNormal);
+  // Wrapped diffuse keeps the shaded sides of boxes from going flat.
+  float sun = clamp((dot(n, uTowardsSun) + 0.15) / 1.15, 0.0, 1.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 color = base.rgb * (ambient + uSunColor * sun) + uEmission;
+  float fog = clamp((length(vWorld - uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
+#if defined(MULTIPLY)
+  color = mix(color, vec3(1.0), fog);
+#elif defined(ADDITIVE)
+  color = mix(color, vec3(0.0), fog);
+#else
+  color = mix(color, uFogColor, fog);
+#endif
+  oColor = vec4(color, base.a);
+}
+)";
+
+const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aPosition;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vDirection;
+void main() {
+  // The ray through this corner; directions interpolate well enough across the screen for a
+  // gradient, and the per-pixel work stays tiny.
+  vec4 far = uInverseViewProjection * vec4(aPosition, 1.0, 1.0);
+  vDirection = far.xyz / far.w - uCameraPosition;
+  gl_Position = vec4(aPosition, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+precision highp float;  // the rays are hundreds of metres long: their squares overflow half floats
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+in vec3 vDirection;
+out vec4 oColor;
+void main() {
+  // Elevation of the view ray: 0 at the horizon, 1 straight up.
+  float up = vDirection.y * inversesqrt(dot(vDirection, vDirection));
+  float t = clamp(up, 0.0, 1.0);
+  t = t * (2.0 - t);
+  vec3 color = mix(uHorizon, uTop, t) * (1.0 - 0.08 * clamp(-up * 4.0, 0.0, 1.0));
+  oColor = vec4(color, 1.0);
+}
+)";
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0,
+                     0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = texture(uTexture, vUv) * vColor; }
+)";
+
+GLuint Compile(GLenum type, const std::string& source) {
+  GLuint s = glCreateShader(type);
+  const char* src = source.c_str();
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    glDeleteShader(s);
+    throw std::runtime_error(std::string("shader compile failed: ") + log);
+  }
+  return s;
+}
+
+GLuint Link(const char* vertex, const char* fragment, const std::string& defines) {
+  const std::string head = "#version 300 es\n" + defines;
+  GLuint vs = Compile(GL_VERTEX_SHADER, head + vertex);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, head + fragment);
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    glDeleteProgram(p);
+    throw std::runtime_error(std::string("shader link failed: ") + log);
+  }
+  return p;
+}
+
+struct LitProgram {
+  GLuint id = 0;
+  GLint model, normalMatrix, viewProjection, uvTransform, texture, color, emission, towardsSun,
+      sunColor, ambientSky, ambientGround, fogColor, fog, cameraPosition;
+  uint64_t frameSet = 0;  // frame whose shared uniforms are loaded
+
+  void Create(const std::string& defines) {
+    id = Link(kLitVertex, kLitFragment, defines);
+    auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
+    model = u("uModel");
+    normalMatrix = u("uNormalMatrix");
+    viewProjection = u("uViewProjection");
+    uvTransform = u("uUvTransform");
+    texture = u("uTexture");
+    color = u("uColor");
+    emission = u("uEmission");
+    towardsSun = u("uTowardsSun");
+    sunColor = u("uSunColor");
+    ambientSky = u("uAmbientSky");
+    ambientGround = u("uAmbientGround");
+    fogColor = u("uFogColor");
+    fog = u("uFog");
+    cameraPosition = u("uCameraPosition");
+  }
+};
+
+enum Variant { kOpaque, kCutout, kMultiply, kAdditive, kVariantCount };
+
+Variant VariantOf(BlendMode b) {
+  switch (b) {
+    case BlendMode::Cutout:
+      return kCutout;
+    case BlendMode::Multiply:
+      return kMultiply;
+    case BlendMode::Additive:
+      return kAdditive;
+    default:
+      return kOpaque;
+  }
+}
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  uint64_t lastFrame = 0;
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  uint64_t version = 0;
+  uint64_t lastFrame = 0;
+};
+
+Vec3 Rgb(const Color& c) {
+  return {c.r, c.g, c.b};
+}
+
+}  // namespace
+
+struct GlesRenderer::Impl {
+  LitProgram lit[kVariantCount];
+  GLuint skyProgram = 0;
+  GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1;
+  GLuint uiProgram = 0;
+  GLint uiScreen = -1, uiTexture = -1;
+  GLuint skyVao = 0, skyVbo = 0;
+  GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+  size_t uiVboBytes = 0;
+  size_t uiIboQuads = 0;
+  std::vector<uint16_t> uiIndexScratch;
+
+  std::unordered_map<uint64_t, GpuMesh> meshes;
+  std::unordered_map<uint64_t, GpuTexture> textures;
+  ImagePtr white;
+  ImagePtr blob;
+  MeshPtr shadowQuad;
+  uint64_t frame = 0;
+  std::string device;
+  std::vector<uint8_t> readback;
+
+  // Bound state, to skip repeated binds.
+  GLuint boundProgram = 0, boundVao = 0, boundTexture = 0;
+  int blendState = -1;
+  int frontFaceCw = -1;
+
+  void UseProgram(GLuint p) {
+    if (p != boundProgram) glUseProgram(boundProgram = p);
+  }
+  void BindVao(GLuint v) {
+    if (v != boundVao) glBindVertexArray(boundVao = v);
+  }
+  void BindTexture(GLuint t) {
+    if (t != boundTexture) glBindTexture(GL_TEXTURE_2D, boundTexture = t);
+  }
+  void SetFrontFace(bool mirrored) {
+    // Meshes are wound for a left-handed view, which appears clockwise on screen.
+    const int cw = mirrored ? 0 : 1;
+    if (cw != frontFaceCw) glFrontFace((frontFaceCw = cw) ? GL_CW : GL_CCW);
+  }
+  // 0 none, then one per BlendMode beyond Cutout.
+  void SetBlend(BlendMode b) {
+    const int s = b == BlendMode::Opaque || b == BlendMode::Cutout ? 0 : static_cast<int>(b);
+    if (s == blendState) return;
+    blendState = s;
+    if (s == 0) {
+      glDisable(GL_BLEND);
+      return;
+    }
+    glEnable(GL_BLEND);
+    switch (b) {
+      case BlendMode::Additive:
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        break;
+      case BlendMode::Multiply:
+        glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+        break;
+      default:
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    }
+  }
+
+  GLuint Texture(const Image* image) {
+    if (!image || image->width <= 0 || image->height <= 0 ||
+        image->rgba.size() < static_cast<size_t>(image->width) * image->height * 4)
+      image = white.get();
+    GpuTexture& t = textures[image->uid];
+    t.lastFrame = frame;
+    if (t.id && t.version == image->version) return t.id;
+    if (!t.id) glGenTextures(1, &t.id);
+    BindTexture(t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image->rgba.data());
+    const GLint wrap = image->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (image->mipmaps) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    } else {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    t.version = image->version;
+    return t.id;
+  }
+
+  const GpuMesh& Mesh(const pl::Mesh& m) {
+    GpuMesh& g = meshes[m.uid()];
+    g.lastFrame = frame;
+    if (g.vao) return g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    BindVao(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+                 m.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint16_t)), m.indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    return g;
+  }
+
+  // Loads the uniforms every draw of this frame shares, once per program and frame.
+  void FrameUniforms(LitProgram& p, const FramePlan& plan) {
+    if (p.frameSet == frame) return;
+    p.frameSet = frame;
+    const Environment& e = plan.environment;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &plan.viewProjection[0][0]);
+    glUniform1i(p.texture, 0);
+    const Vec3 sun = e.TowardsSun();
+    glUniform3f(p.towardsSun, sun.x, sun.y, sun.z);
+    const Vec3 sc = Rgb(e.sunColor) * e.sunIntensity;
+    glUniform3f(p.sunColor, sc.x, sc.y, sc.z);
+    glUniform3f(p.ambientSky, e.ambientSky.r, e.ambientSky.g, e.ambientSky.b);
+    glUniform3f(p.ambientGround, e.ambientGround.r, e.ambientGround.g, e.ambientGround.b);
+    glUniform3f(p.fogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
+    const float span = std::max(e.fogEnd - e.fogStart, 0.01f);
+    glUniform2f(p.fog, e.fogStart, e.fog ? 1.0f / span : 0.0f);
+    glUniform3f(p.cameraPosition, plan.cameraPosition.x, plan.cameraPosition.y,
+                plan.cameraPosition.z);
+  }
+
+  void Draw(const DrawItem& item, const FramePlan& plan) {
+    const Material& m = *item.material;
+    LitProgram& p = lit[VariantOf(m.blend)];
+    UseProgram(p.id);
+    FrameUniforms(p, plan);
+    const GpuMesh& g = Mesh(*item.mesh);
+    BindVao(g.vao);
+    glActiveTexture(GL_TEXTURE0);
+    BindTexture(Texture(m.mainTexture()));
+    SetBlend(m.blend);
+    SetFrontFace(item.mirrored);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, &item.model[0][0]);
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+    glUniform4f(p.uvTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
+                m.textureOffset.y);
+    glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    const Vec3 e = m.emission() ? Rgb(m.emissionColor) : Vec3(0);
+    glUniform3f(p.emission, e.x, e.y, e.z);
+    const Submesh& s = item.mesh->submeshes[item.submesh];
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(s.firstIndex) * 2));
+  }
+
+  void DrawSky(const FramePlan& plan) {
+    const Environment& e = plan.environment;
+    UseProgram(skyProgram);
+    const Mat4 inv = glm::inverse(plan.viewProjection);
+    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, &inv[0][0]);
+    glUniform3f(skyCamera, plan.cameraPosition.x, plan.cameraPosition.y, plan.cameraPosition.z);
+    glUniform3f(skyTop, e.skyTop.r, e.skyTop.g, e.skyTop.b);
+    glUniform3f(skyHorizon, e.skyHorizon.r, e.skyHorizon.g, e.skyHorizon.b);
+    BindVao(skyVao);
+    SetBlend(BlendMode::Opaque);
+    glDepthMask(GL_FALSE);
+    // The screen triangle is wound for GL's default, not for the meshes' facing.
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+  }
+
+  void DrawShadows(const FramePlan& plan) {
+    if (plan.shadows.empty()) return;
+    LitProgram& p = lit[kOpaque];
+    UseProgram(p.id);
+    FrameUniforms(p, plan);
+    const GpuMesh& g = Mesh(*shadowQuad);
+    BindVao(g.vao);
+    glActiveTexture(GL_TEXTURE0);
+    BindTexture(Texture(blob.get()));
+    SetBlend(BlendMode::Transparent);
+    SetFrontFace(false);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -4);
+    const glm::mat3 up(1);
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &up[0][0]);
+    glUniform4f(p.uvTransform, 1, 1, 0, 0);
+    glUniform3f(p.emission, 0, 0, 0);
+    const Submesh& s = shadowQuad->submeshes[0];
+    for (const ShadowItem& item : plan.shadows) {
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, &item.model[0][0]);
+      glUniform4f(p.color, 0, 0, 0, item.opacity);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_SHORT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  void DrawUi(const UiBatch& ui, int width, int height) {
+    if (ui.runs.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    SetBlend(BlendMode::Transparent);
+    UseProgram(uiProgram);
+    glUniform2f(uiScreen, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(uiTexture, 0);
+    BindVao(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    const size_t bytes = ui.vertices.size() * sizeof(UiVertex);
+    if (bytes > uiVboBytes) {
+      uiVboBytes = std::max(bytes, uiVboBytes * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVboBytes), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ui.vertices.data());
+    // 16-bit indices reach 16384 quads per draw; more are split below.
+    const size_t quads = std::min<size_t>(ui.quadCount(), 16384);
+    if (quads > uiIboQuads) {
+      uiIboQuads = std::max<size_t>(quads, std::min<size_t>(16384, uiIboQuads * 2));
+      uiIndexScratch.resize(uiIboQuads * 6);
+      for (size_t q = 0; q < uiIboQuads; ++q) {
+        const uint16_t b = static_cast<uint16_t>(q * 4);
+        const uint16_t idx[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                                 b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
+        std::copy(idx, idx + 6, &uiIndexScratch[q * 6]);
+      }
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(uiIndexScratch.size() * sizeof(uint16_t)),
+                   uiIndexScratch.data(), GL_STATIC_DRAW);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    bool scissor = false;
+    for (const UiBatchRun& run : ui.runs) {
+      if (run.clipped != scissor) {
+        scissor = run.clipped;
+        scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
+      }
+      if (run.clipped) glScissor(run.clip[0], run.clip[1], run.clip[2], run.clip[3]);
+      BindTexture(Texture(run.image));
+      // Draw in chunks the index buffer can address, rebasing the vertex pointer each time.
+      for (uint32_t done = 0; done < run.quadCount;) {
+        const uint32_t first = run.firstQuad + done;
+        const uint32_t count = std::min<uint32_t>(run.quadCount - done, 16384);
+        const GLsizei stride = sizeof(UiVertex);
+        const uintptr_t base = static_cast<uintptr_t>(first) * 4 * sizeof(UiVertex);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(UiVertex, position)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(UiVertex, uv)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(base + offsetof(UiVertex, rgba)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+        done += count;
+      }
+    }
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+  }
+
+  // Drops GPU copies nothing has drawn for a while (pictures and meshes made at run time that
+  // are gone).
+  void Collect() {
+    constexpr uint64_t kIdleFrames = 600;
+    if (frame % 120 != 0) return;
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (frame - it->second.lastFrame > kIdleFrames) {
+        if (boundTexture == it->second.id) boundTexture = 0;
+        glDeleteTextures(1, &it->second.id);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (frame - it->second.lastFrame > kIdleFrames) {
+        if (boundVao == it->second.vao) {
+          glBindVertexArray(0);
+          boundVao = 0;
+        }
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+};
+
+GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
+  Impl& s = *_impl;
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!renderer || !version)
+    throw std::runtime_error("GlesRenderer needs a current GLES 3 context (none is current)");
+  s.device = std::string(renderer) + " / " + version;
+  s.lit[kOpaque].Create("");
+  s.lit[kCutout].Create("#define CUTOUT\n");
+  s.lit[kMultiply].Create("#define MULTIPLY\n");
+  s.lit[kAdditive].Create("#define ADDITIVE\n");
+  s.skyProgram = Link(kSkyVertex, kSkyFragment, "");
+  s.skyInverse = glGetUniformLocation(s.skyProgram, "uInverseViewProjection");
+  s.skyCamera = glGetUniformLocation(s.skyProgram, "uCameraPosition");
+  s.skyTop = glGetUniformLocation(s.skyProgram, "uTop");
+  s.skyHorizon = glGetUniformLocation(s.skyProgram, "uHorizon");
+  s.uiProgram = Link(kUiVertex, kUiFragment, "");
+  s.uiScreen = glGetUniformLocation(s.uiProgram, "uScreen");
+  s.uiTexture = glGetUniformLocation(s.uiProgram, "uTexture");
+
+  // One triangle covering the screen.
+  const float sky[] = {-1, -1, 3, -1, -1, 3};
+  glGenVertexArrays(1, &s.skyVao);
+  glGenBuffers(1, &s.skyVbo);
+  s.BindVao(s.skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.skyVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof sky, sky, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+  glGenVertexArrays(1, &s.uiVao);
+  glGenBuffers(1, &s.uiVbo);
+  glGenBuffers(1, &s.uiIbo);
+  s.BindVao(s.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIbo);
+  for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+  s.BindVao(0);
+
+  s.white = TextureLibrary::Get("white");
+  s.blob = TextureLibrary::Get("blob");
+  MeshDesc quad;
+  quad.shape = MeshShape::Plane;
+  quad.size = {1, 1, 1};
+  s.shadowQuad = MeshLibrary::Get(quad);
+
+  if (GLenum err = glGetError(); err != GL_NO_ERROR)
+    throw std::runtime_error("GlesRenderer set-up failed with GL error " + std::to_string(err));
+  Log::Info("Renderer: {}", s.device);
+}
+
+GlesRenderer::~GlesRenderer() {
+  Impl& s = *_impl;
+  for (auto& [id, t] : s.textures) glDeleteTextures(1, &t.id);
+  for (auto& [id, m] : s.meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& p : s.lit) glDeleteProgram(p.id);
+  glDeleteProgram(s.skyProgram);
+  glDeleteProgram(s.uiProgram);
+  glDeleteVertexArrays(1, &s.skyVao);
+  glDeleteBuffers(1, &s.skyVbo);
+  glDeleteVertexArrays(1, &s.uiVao);
+  glDeleteBuffers(1, &s.uiVbo);
+  glDeleteBuffers(1, &s.uiIbo);
+}
+
+const std::string& GlesRenderer::deviceName() const {
+  return _impl->device;
+}
+
+void GlesRenderer::Render(const Scene* scene, const UiDrawList& ui) {
+  Impl& s = *_impl;
+  ++s.frame;
+  Plan(scene, ui);
+  const FramePlan& plan = _plan;
+
+  glViewport(0, 0, _width, _height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  Color clear = Color::Black();
+  const bool sky = plan.camera && plan.camera->clearFlags == CameraClear::Skybox;
+  if (plan.camera) clear = sky ? plan.environment.skyHorizon : plan.camera->backgroundColor;
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (plan.camera) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    for (const DrawItem& item : plan.opaque) s.Draw(item, plan);
+    if (sky) s.DrawSky(plan);
+    s.DrawShadows(plan);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& item : plan.blended) s.Draw(item, plan);
+    glDepthMask(GL_TRUE);
+  }
+  s.DrawUi(_ui, _width, _height);
+  s.SetBlend(BlendMode::Opaque);
+  s.Collect();
+}
+
+bool GlesRenderer::ReadPixels(Image& out) {
+  Impl& s = *_impl;
+  const size_t row = static_cast<size_t>(_width) * 4;
+  s.readback.resize(row * _height);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, s.readback.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  out = Image(_width, _height);
+  // GL rows start at the bottom.
+  for (int y = 0; y < _height; ++y)
+    std::copy_n(&s.readback[row * (_height - 1 - y)], row, &out.rgba[row * y]);
+  for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  return true;
+}
+
+bool GlesRenderer::SaveScreenshot(const std::string& path) {
+  Image shot;
+  if (!ReadPixels(shot)) {
+    Log::Error("Screenshot {} not written: the frame could not be read back", path);
+    return false;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      shot.rgba.data(), shot.width, shot.height, 32, shot.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Log::Error("Screenshot {} not written: {}", path, SDL_GetError());
+    return false;
+  }
+  const int rc = IMG_SavePNG(surface, path.c_str());
+  SDL_FreeSurface(surface);
+  if (rc != 0) {
+    Log::Error("Screenshot {} not written: {}", path, IMG_GetError());
+    return false;
+  }
+  Log::Info("Screenshot written to {}", path);
+  return true;
+}
+
+}  // namespace pl

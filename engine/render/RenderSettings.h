@@ -1,0 +1,42 @@
+// The look of a scene's light and air: one sun, hemisphere ambient light, linear fog and the
+// sky gradient. Put one on any object of a scene; without one the defaults below apply. When
+// several are enabled the one switched on last wins.
+#pragma once
+
+#include "engine/Math.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace pl {
+
+struct Environment {
+  Quat sunRotation = math::Euler(50, -30, 0);  // the sun shines along this rotation's forward
+  Color sunColor{1.0f, 0.96f, 0.88f, 1};
+  float sunIntensity = 0.85f;
+  Color ambientSky{0.55f, 0.62f, 0.72f, 1};     // light from above
+  Color ambientGround{0.36f, 0.34f, 0.30f, 1};  // light bounced from below
+  Color skyTop{0.30f, 0.52f, 0.82f, 1};
+  Color skyHorizon{0.74f, 0.84f, 0.93f, 1};
+  bool fog = true;
+  Color fogColor{0.74f, 0.84f, 0.93f, 1};  // usually the horizon colour
+  float fogStart = 60;                     // metres from the camera
+  float fogEnd = 400;                      // metres; fully fogged beyond
+  float shadowStrength = 0.7f;             // opacity of blob shadows 0..1
+
+  // Unit vector from a lit surface towards the sun.
+  Vec3 TowardsSun() const { return -(sunRotation * math::kForward); }
+};
+
+class RenderSettings : public Component {
+ public:
+  Environment environment;
+
+  static void Describe(Fields<RenderSettings>& f);
+  void OnEnable() override;
+  void OnDisable() override;
+  uint64_t enableSequence() const { return _enableSequence; }
+
+ private:
+  uint64_t _enableSequence = 0;
+};
+
+}  // namespace pl

@@ -1,0 +1,310 @@
+#include "engine/render/TextureLibrary.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "engine/render/Painter.h"
+
+namespace pl {
+namespace {
+
+Color Rgb(int r, int g, int b, float a = 1) {
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
+
+const Color kAsphalt = Rgb(78, 80, 84);
+const Color kPaint = Rgb(236, 236, 228);
+const Color kYellowPaint = Rgb(240, 196, 40);
+
+ImagePtr Make(int w, int h, bool repeat) {
+  auto img = std::make_shared<Image>(w, h);
+  img->repeat = repeat;
+  return img;
+}
+
+ImagePtr Asphalt() {
+  auto img = Make(256, 256, true);
+  Painter p(*img);
+  p.Fill(kAsphalt);
+  p.Noise(0.12f, 16, 11);
+  return img;
+}
+
+// Paint that has worn a little: lines carry a faint version of the asphalt grain.
+void WornPaint(Image& img, uint32_t seed) {
+  Painter(img).Noise(0.05f, 8, seed);
+}
+
+ImagePtr Road(bool solidCentre) {
+  auto img = Asphalt();
+  Painter p(*img);
+  const float w = 256;
+  // Edge lines about 15 cm wide on a 7 m road, 25 cm in from the kerb.
+  p.FillRect(w * 0.035f, 0, w * 0.057f, w, kPaint);
+  p.FillRect(w * 0.943f, 0, w * 0.965f, w, kPaint);
+  if (solidCentre) {
+    p.FillRect(w * 0.478f, 0, w * 0.494f, w, kYellowPaint);
+    p.FillRect(w * 0.506f, 0, w * 0.522f, w, kYellowPaint);
+  } else {
+    p.FillRect(w * 0.489f, w * 0.1f, w * 0.511f, w * 0.6f, kPaint);
+  }
+  WornPaint(*img, 5);
+  return img;
+}
+
+ImagePtr ParkingBay() {
+  auto img = Make(256, 256, false);
+  Painter p(*img);
+  p.Fill(Rgb(70, 74, 80));
+  p.Noise(0.12f, 16, 23);
+  const float line = 10;
+  // Open towards the bottom of the picture (-Z on a plane): the way in.
+  p.FillRect(0, 0, 256, line, kPaint);
+  p.FillRect(0, 0, line, 256, kPaint);
+  p.FillRect(256 - line, 0, 256, 256, kPaint);
+  // A hatched stop strip at the head of the bay.
+  for (int i = 0; i < 8; ++i) {
+    const float x = 24 + i * 28.0f;
+    p.Line({x, 38}, {x + 16, 16}, 5, Rgb(236, 236, 228, 0.8f));
+  }
+  WornPaint(*img, 29);
+  return img;
+}
+
+enum LampBit { kRed = 1, kYellow = 2, kGreen = 4 };
+
+ImagePtr Lamp(int lit) {
+  auto img = Make(64, 160, false);
+  Painter p(*img);
+  p.Fill(Rgb(30, 32, 34));
+  p.Noise(0.08f, 8, 41);
+  const struct {
+    int bit;
+    Color on, off;
+  } lamps[] = {{kRed, Rgb(255, 60, 40), Rgb(70, 18, 14)},
+               {kYellow, Rgb(255, 190, 40), Rgb(70, 52, 14)},
+               {kGreen, Rgb(60, 255, 120), Rgb(14, 60, 30)}};
+  for (int i = 0; i < 3; ++i) {
+    const float cy = 28 + i * 52.0f;
+    // Visor shadow above each lamp.
+    p.FillCircle(32, cy, 23, Rgb(12, 12, 14));
+    const bool on = (lit & lamps[i].bit) != 0;
+    if (on) {
+      Color glow = lamps[i].on;
+      glow.a = 0.35f;
+      p.FillCircle(32, cy, 22, glow);
+      p.FillCircle(32, cy, 18, lamps[i].on);
+      p.FillCircle(28, cy - 5, 6, Rgb(255, 255, 240, 0.6f));
+    } else {
+      p.FillCircle(32, cy, 18, lamps[i].off);
+    }
+  }
+  return img;
+}
+
+ImagePtr SignStop() {
+  auto img = Make(256, 256, false);
+  Painter p(*img);
+  p.Fill(Rgb(255, 255, 255, 0));
+  std::vector<Vec2> outer, inner;
+  for (int i = 0; i < 8; ++i) {
+    const float a = (22.5f + 45.0f * i) * math::kDeg2Rad;
+    outer.push_back({128 + 124 * std::cos(a), 128 + 124 * std::sin(a)});
+    inner.push_back({128 + 112 * std::cos(a), 128 + 112 * std::sin(a)});
+  }
+  p.FillConvex(outer, Rgb(245, 245, 245));
+  p.FillConvex(inner, Rgb(200, 24, 30));
+  p.Text("STOP", 128, 128, 62, 13, Rgb(250, 250, 250));
+  return img;
+}
+
+ImagePtr SignSpeed(const char* limit) {
+  auto img = Make(256, 256, false);
+  Painter p(*img);
+  p.Fill(Rgb(255, 255, 255, 0));
+  p.FillCircle(128, 128, 124, Rgb(250, 250, 250));
+  p.Ring(128, 128, 118, 90, Rgb(210, 28, 34));
+  p.Text(limit, 128, 130, 92, 15, Rgb(20, 20, 22));
+  return img;
+}
+
+ImagePtr Checker() {
+  auto img = Make(64, 64, true);
+  Painter p(*img);
+  p.Fill(Rgb(245, 245, 245));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      if ((x + y) % 2) p.FillRect(x * 8.0f, y * 8.0f, x * 8.0f + 8, y * 8.0f + 8, Rgb(25, 25, 25));
+  img->mipmaps = true;
+  return img;
+}
+
+ImagePtr Grass() {
+  auto img = Make(256, 256, true);
+  Painter p(*img);
+  p.Fill(Rgb(86, 140, 62));
+  p.Noise(0.22f, 32, 3);
+  p.Noise(0.1f, 8, 7);
+  return img;
+}
+
+ImagePtr Kerb() {
+  auto img = Make(64, 64, true);
+  Painter p(*img);
+  p.Fill(Rgb(235, 235, 230));
+  p.FillRect(0, 0, 32, 64, Rgb(200, 40, 36));
+  p.Noise(0.06f, 8, 13);
+  return img;
+}
+
+ImagePtr Concrete() {
+  auto img = Make(128, 128, true);
+  Painter p(*img);
+  p.Fill(Rgb(176, 174, 168));
+  p.Noise(0.1f, 16, 17);
+  // Slab joints.
+  p.FillRect(0, 0, 128, 2, Rgb(120, 118, 112));
+  p.FillRect(0, 0, 2, 128, Rgb(120, 118, 112));
+  return img;
+}
+
+ImagePtr Windows() {
+  auto img = Make(128, 128, true);
+  Painter p(*img);
+  p.Fill(Rgb(214, 206, 192));
+  p.Noise(0.06f, 16, 19);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) {
+      const float x0 = 14 + x * 64.0f, y0 = 16 + y * 64.0f;
+      p.FillRect(x0 - 3, y0 - 3, x0 + 39, y0 + 37, Rgb(150, 144, 134));
+      p.FillRect(x0, y0, x0 + 36, y0 + 34, Rgb(70, 96, 120));
+      p.FillRect(x0, y0, x0 + 14, y0 + 34, Rgb(110, 140, 166));
+      p.FillRect(x0 + 17, y0, x0 + 19, y0 + 34, Rgb(150, 144, 134));
+    }
+  return img;
+}
+
+ImagePtr Arrow() {
+  auto img = Make(128, 128, false);
+  Painter p(*img);
+  p.Fill(Rgb(255, 255, 255, 0));
+  p.FillRect(52, 50, 76, 120, kPaint);
+  p.FillConvex({{64, 6}, {108, 56}, {20, 56}}, kPaint);
+  return img;
+}
+
+ImagePtr Zebra() {
+  auto img = Make(128, 128, true);
+  Painter p(*img);
+  p.Fill(kAsphalt);
+  p.Noise(0.12f, 16, 31);
+  p.FillRect(0, 0, 64, 128, kPaint);
+  WornPaint(*img, 37);
+  return img;
+}
+
+// Soft dark disc: the blob shadow under vehicles.
+ImagePtr Blob() {
+  auto img = Make(64, 64, false);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float dx = (x + 0.5f - 32) / 32, dy = (y + 0.5f - 32) / 32;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float a = std::clamp(1.0f - (d - 0.6f) / 0.4f, 0.0f, 1.0f);
+      uint8_t* px = img->Pixel(x, y);
+      px[0] = px[1] = px[2] = 0;
+      px[3] = static_cast<uint8_t>(std::lround(std::sqrt(a) * 255));
+    }
+  return img;
+}
+
+ImagePtr Solid(const Color& c) {
+  auto img = Make(4, 4, true);
+  Painter(*img).Fill(c);
+  img->mipmaps = false;
+  return img;
+}
+
+struct Entry {
+  const char* name;
+  std::function<ImagePtr()> make;
+};
+
+const std::vector<Entry>& Entries() {
+  static const std::vector<Entry> entries = {
+      {"white", [] { return Solid(Color::White()); }},
+      {"asphalt", Asphalt},
+      {"road", [] { return Road(false); }},
+      {"roadLines", [] { return Road(true); }},
+      {"parkingBay", ParkingBay},
+      {"zebra", Zebra},
+      {"arrow", Arrow},
+      {"kerb", Kerb},
+      {"grass", Grass},
+      {"concrete", Concrete},
+      {"windows", Windows},
+      {"checker", Checker},
+      {"lampRed", [] { return Lamp(kRed); }},
+      {"lampRedYellow", [] { return Lamp(kRed | kYellow); }},
+      {"lampYellow", [] { return Lamp(kYellow); }},
+      {"lampGreen", [] { return Lamp(kGreen); }},
+      {"lampOff", [] { return Lamp(0); }},
+      {"signStop", SignStop},
+      {"signSpeed30", [] { return SignSpeed("30"); }},
+      {"signSpeed50", [] { return SignSpeed("50"); }},
+      {"signSpeed70", [] { return SignSpeed("70"); }},
+      {"blob", Blob},
+  };
+  return entries;
+}
+
+struct Cache {
+  std::mutex mutex;
+  std::map<std::string, ImagePtr, std::less<>> images;
+};
+
+Cache& TheCache() {
+  static Cache c;
+  return c;
+}
+
+}  // namespace
+
+ImagePtr TextureLibrary::Get(std::string_view name) {
+  Cache& c = TheCache();
+  std::lock_guard lock(c.mutex);
+  if (auto it = c.images.find(name); it != c.images.end()) return it->second;
+  for (const Entry& e : Entries()) {
+    if (name == e.name) {
+      ImagePtr img = e.make();
+      c.images.emplace(std::string(name), img);
+      return img;
+    }
+  }
+  return nullptr;
+}
+
+bool TextureLibrary::Has(std::string_view name) {
+  for (const Entry& e : Entries())
+    if (name == e.name) return true;
+  return false;
+}
+
+const std::vector<std::string>& TextureLibrary::Names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const Entry& e : Entries()) n.emplace_back(e.name);
+    return n;
+  }();
+  return names;
+}
+
+std::string TextureLibrary::JoinedNames() {
+  std::string s;
+  for (const std::string& n : Names()) s += (s.empty() ? "" : ", ") + n;
+  return s;
+}
+
+}  // namespace pl
