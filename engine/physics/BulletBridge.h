@@ -10,11 +10,21 @@
 
 namespace pl::physics {
 
-inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
-inline Vec3 ToVec3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 ToBt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+inline btQuaternion ToBt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline btTransform ToBt(const Vec3& p, const Quat& q) {
+  return btTransform(ToBt(q), ToBt(p));
+}
+inline Vec3 ToVec3(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline Quat ToQuat(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 // Position, rotation and scale of an object in the world (or relative to an ancestor),
 // composed from local values without building matrices: the pose sync reads every collider's

@@ -12,7 +12,9 @@ PL_COMPONENT(Collider)
 // The world has let go of every Bullet object by now (OnDisable runs before destruction).
 Collider::~Collider() = default;
 
-void Collider::OnEnable() { scene().System<PhysicsWorld>().AddCollider(*this); }
+void Collider::OnEnable() {
+  scene().System<PhysicsWorld>().AddCollider(*this);
+}
 
 void Collider::OnDisable() {
   if (_world) _world->RemoveCollider(*this);

@@ -64,7 +64,7 @@ class Collider : public Component {
   Vec3 _shapeScale{0};                         // the scale _shape was built for
   Vec3 _syncedPosition{0};                     // object pose last given to Bullet (world)
   Quat _syncedRotation{1, 0, 0, 0};
-  int _childIndex = -1;                        // place in the owner's compound shape
+  int _childIndex = -1;  // place in the owner's compound shape
   uint32_t _serial = 0;  // changes with every registration, so stale reports are dropped
   bool _needsBuild = false;
 };

@@ -28,8 +28,9 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale) {
   for (size_t i = 0; i + 2 < _triangles.size(); i += 3) {
     int a = _triangles[i], b = _triangles[i + 1], c = _triangles[i + 2];
     if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) {
-      Log::Error("MeshCollider on \"{}\": triangle {} refers to a vertex outside 0..{}; no collision",
-                 gameObject().Path(), i / 3, count - 1);
+      Log::Error(
+          "MeshCollider on \"{}\": triangle {} refers to a vertex outside 0..{}; no collision",
+          gameObject().Path(), i / 3, count - 1);
       return nullptr;
     }
     mesh->addTriangle(physics::ToBt(_vertices[a] * scale), physics::ToBt(_vertices[b] * scale),

@@ -67,7 +67,9 @@ btTransform ColliderTransform(const Pose& pose, const Vec3& center) {
   return ToBt(pose.Apply(center), pose.rotation);
 }
 
-Vec3 AbsScale(const Vec3& s) { return glm::abs(s); }
+Vec3 AbsScale(const Vec3& s) {
+  return glm::abs(s);
+}
 
 }  // namespace
 
@@ -122,11 +124,15 @@ PhysicsWorld::~PhysicsWorld() {
   while (!_impl->colliders.empty()) RemoveCollider(*_impl->colliders.back());
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return _impl->world; }
-
-int PhysicsWorld::colliderCount() const { return static_cast<int>(_impl->colliders.size()); }
-int PhysicsWorld::rigidbodyCount() const { return static_cast<int>(_impl->bodies.size()); }
-int PhysicsWorld::contactCount() const { return static_cast<int>(_impl->previous.size()); }
+int PhysicsWorld::colliderCount() const {
+  return static_cast<int>(_impl->colliders.size());
+}
+int PhysicsWorld::rigidbodyCount() const {
+  return static_cast<int>(_impl->bodies.size());
+}
+int PhysicsWorld::contactCount() const {
+  return static_cast<int>(_impl->previous.size());
+}
 
 // ---- registration --------------------------------------------------------------------------
 
@@ -226,17 +232,12 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody& rb) {
 
 void PhysicsWorld::RigidbodyModeChanged(Rigidbody& rb) {
   if (rb._world != this || !rb._body) return;
-  Impl& m = *_impl;
-  // Groups and flags change with the mode, so the body goes out and back in.
-  Pose pose = PoseOf(rb.gameObject());
-  if (rb._body->isInWorld()) m.world.removeRigidBody(rb._body.get());
+  // Groups, flags and possibly the shape change with the mode: the body is rebuilt where its
+  // transform is, at rest.
   rb._body->setLinearVelocity(btVector3(0, 0, 0));
   rb._body->setAngularVelocity(btVector3(0, 0, 0));
-  btTransform t = ToBt(pose.Apply(rb._centerOfMass), pose.rotation);
-  rb._body->setWorldTransform(t);
-  rb._body->setInterpolationWorldTransform(t);
   rb._poseWritten = false;
-  AddBodyToWorld(rb);
+  RebuildCompound(rb);
 }
 
 void PhysicsWorld::RigidbodyShapeChanged(Rigidbody& rb) {
@@ -246,7 +247,8 @@ void PhysicsWorld::RigidbodyShapeChanged(Rigidbody& rb) {
 }
 
 void PhysicsWorld::AddVehicle(VehicleController& v) {
-  if (std::find(_impl->vehicles.begin(), _impl->vehicles.end(), &v) != _impl->vehicles.end()) return;
+  if (std::find(_impl->vehicles.begin(), _impl->vehicles.end(), &v) != _impl->vehicles.end())
+    return;
   _impl->vehicles.push_back(&v);
   _impl->structureDirty = true;
 }
@@ -336,9 +338,9 @@ void PhysicsWorld::Build(Collider& c) {
     const bool carried = c._owner != nullptr;
     auto o = std::make_unique<btCollisionObject>();
     o->setCollisionShape(c._shape.get());
-    o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                         (carried ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                  : btCollisionObject::CF_STATIC_OBJECT));
+    o->setCollisionFlags(
+        btCollisionObject::CF_NO_CONTACT_RESPONSE |
+        (carried ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
     o->setWorldTransform(t);
     o->setUserPointer(&c);
     o->setUserIndex(kColliderObject);
@@ -365,7 +367,8 @@ void PhysicsWorld::CreateBody(Rigidbody& rb) {
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, rb._compound.get());
   info.m_friction = 0.8f;
   rb._body = std::make_unique<btRigidBody>(info);
-  btTransform t = ToBt(pose.Apply(rb._centerOfMass), pose.rotation);
+  rb._bodyOffset = rb._centerOfMass;
+  btTransform t = ToBt(pose.Apply(rb._bodyOffset), pose.rotation);
   rb._body->setWorldTransform(t);
   rb._body->setInterpolationWorldTransform(t);
   rb._body->setUserPointer(&rb);
@@ -378,12 +381,11 @@ void PhysicsWorld::CreateBody(Rigidbody& rb) {
 
 namespace {
 
-btTransform ChildTransform(const Rigidbody& rb, const Pose& bodyPose, const Collider& c,
-                           const Pose& colliderPose) {
-  Quat inv = glm::inverse(bodyPose.rotation);
-  Vec3 origin = bodyPose.Apply(rb.centerOfMass());
-  Vec3 p = inv * (colliderPose.Apply(c.center()) - origin);
-  return ToBt(p, glm::normalize(inv * colliderPose.rotation));
+// A solid's place in its body's frame, from local values only, so it keeps its bits while
+// nothing moves inside the body.
+btTransform ChildTransform(const Rigidbody& rb, const Vec3& bodyScale, const Collider& c) {
+  Pose rel = PoseOf(c.gameObject(), &rb.gameObject());
+  return ToBt(bodyScale * (rel.Apply(c.center()) - rb.bodyOffset()), rel.rotation);
 }
 
 }  // namespace
@@ -391,28 +393,43 @@ btTransform ChildTransform(const Rigidbody& rb, const Pose& bodyPose, const Coll
 void PhysicsWorld::RebuildCompound(Rigidbody& rb) {
   if (!rb._body) return;
   Impl& m = *_impl;
-  const bool inWorld = rb._body->isInWorld();
-  if (inWorld) m.world.removeRigidBody(rb._body.get());
-  Pose bodyPose = PoseOf(rb.gameObject());
-  auto compound = std::make_unique<btCompoundShape>(false);
+  if (rb._body->isInWorld()) m.world.removeRigidBody(rb._body.get());
+  const Pose bodyPose = PoseOf(rb.gameObject());
+  // One collider on the body's own object needs no compound: the body takes its shape, its
+  // origin at the collider's centre. A dynamic body keeps its origin at the centre of mass.
+  Collider* only = rb._solids.size() == 1 ? rb._solids[0] : nullptr;
+  const bool single = only && &only->gameObject() == &rb.gameObject() &&
+                      (rb._isKinematic || only->center() == rb._centerOfMass);
   rb._hasChildSolids = false;
-  for (size_t i = 0; i < rb._solids.size(); ++i) {
-    Collider* c = rb._solids[i];
-    const bool sameObject = &c->gameObject() == &rb.gameObject();
-    Pose cp = sameObject ? bodyPose : PoseOf(c->gameObject());
-    compound->addChildShape(ChildTransform(rb, bodyPose, *c, cp), c->_shape.get());
-    c->_childIndex = static_cast<int>(i);
-    rb._hasChildSolids = rb._hasChildSolids || !sameObject;
+  std::unique_ptr<btCompoundShape> compound;
+  if (single) {
+    rb._bodyOffset = only->center();
+    only->_childIndex = 0;
+    rb._body->setCollisionShape(only->_shape.get());
+  } else {
+    rb._bodyOffset = rb._centerOfMass;
+    compound = std::make_unique<btCompoundShape>(false);
+    for (size_t i = 0; i < rb._solids.size(); ++i) {
+      Collider* c = rb._solids[i];
+      compound->addChildShape(ChildTransform(rb, bodyPose.scale, *c), c->_shape.get());
+      c->_childIndex = static_cast<int>(i);
+      rb._hasChildSolids = rb._hasChildSolids || &c->gameObject() != &rb.gameObject();
+    }
+    rb._body->setCollisionShape(compound.get());
   }
-  rb._body->setCollisionShape(compound.get());
-  rb._compound = std::move(compound);
+  rb._compound = std::move(compound);  // the old one goes once the body no longer uses it
   rb._compoundDirty = false;
-  rb.ApplySettings();
+  // The transform holds the body's latest pose (written back after every step).
+  btTransform t = ToBt(bodyPose.Apply(rb._bodyOffset), bodyPose.rotation);
+  rb._body->setWorldTransform(t);
+  rb._body->setInterpolationWorldTransform(t);
   AddBodyToWorld(rb);
 }
 
 void PhysicsWorld::AddBodyToWorld(Rigidbody& rb) {
   Impl& m = *_impl;
+  // Bullet files the body as static, kinematic or dynamic by its flags when it is added.
+  rb.ApplySettings();
   if (rb._isKinematic) {
     m.world.addRigidBody(rb._body.get(), kKinematic, kKinematicMask);
   } else {
@@ -421,7 +438,6 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody& rb) {
   // Bodies never sleep: the game has a handful of them, and a sleeping body would stop
   // reporting the triggers it rests in.
   rb._body->forceActivationState(DISABLE_DEACTIVATION);
-  rb.ApplySettings();  // adding resets gravity to the world's
 }
 
 // ---- the step ------------------------------------------------------------------------------
@@ -448,11 +464,11 @@ void PhysicsWorld::SyncBeforeStep() {
     rb->_stepRotation = pose.rotation;
     rb->_stepScale = pose.scale;
     if (rb->_isKinematic) {
-      body->setWorldTransform(ToBt(pose.Apply(rb->_centerOfMass), pose.rotation));
+      body->setWorldTransform(ToBt(pose.Apply(rb->_bodyOffset), pose.rotation));
     } else if (!rb->_poseWritten || pose.position != rb->_readPosition ||
                pose.rotation != rb->_readRotation) {
       // The game placed the body (a spawn, a reset): it jumps there and keeps its velocity.
-      btTransform t = ToBt(pose.Apply(rb->_centerOfMass), pose.rotation);
+      btTransform t = ToBt(pose.Apply(rb->_bodyOffset), pose.rotation);
       body->setWorldTransform(t);
       body->setInterpolationWorldTransform(t);
       rb->_readPosition = pose.position;
@@ -473,8 +489,7 @@ void PhysicsWorld::SyncBeforeStep() {
     if (owner && !c->_isTrigger) {
       if (&c->gameObject() == &owner->gameObject() || !owner->_compound) continue;
       // A solid on a child object follows that object inside its body.
-      Pose bodyPose{owner->_stepPosition, owner->_stepRotation, owner->_stepScale};
-      btTransform t = ChildTransform(*owner, bodyPose, *c, pose);
+      btTransform t = ChildTransform(*owner, owner->_stepScale, *c);
       if (!(t == owner->_compound->getChildTransform(c->_childIndex))) {
         owner->_compound->updateChildTransform(c->_childIndex, t, true);
       }
@@ -504,7 +519,7 @@ void PhysicsWorld::SyncAfterStep() {
     if (!body || !body->isInWorld() || rb->_isKinematic) continue;
     const btTransform& t = body->getWorldTransform();
     Quat q = glm::normalize(ToQuat(t.getRotation()));
-    Vec3 p = ToVec3(t.getOrigin()) - q * (rb->_stepScale * rb->_centerOfMass);
+    Vec3 p = ToVec3(t.getOrigin()) - q * (rb->_stepScale * rb->_bodyOffset);
     SceneObject& o = rb->gameObject();
     o.transform().SetPositionAndRotation(p, q);
     Pose back = PoseOf(o);
@@ -523,7 +538,8 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) {
     case kRigidbodyObject: {
       // A contact with a compound names the child shape it touched.
       const auto& solids = static_cast<Rigidbody*>(o->getUserPointer())->_solids;
-      if (childIndex >= 0 && childIndex < static_cast<int>(solids.size())) return solids[childIndex];
+      if (childIndex >= 0 && childIndex < static_cast<int>(solids.size()))
+        return solids[childIndex];
       return solids.size() == 1 ? solids[0] : nullptr;
     }
     default:
@@ -622,8 +638,7 @@ void PhysicsWorld::Tell(Collider& self, uint32_t selfSerial, Collider& other, ui
   SceneObject& own = self.gameObject();
   TellObject(own, self, selfSerial, other, otherSerial, phase, trigger, point, normal);
   Rigidbody* rb = self._owner;
-  if (rb && &rb->gameObject() != &own && Live(&self, selfSerial) &&
-      Live(&other, otherSerial)) {
+  if (rb && &rb->gameObject() != &own && Live(&self, selfSerial) && Live(&other, otherSerial)) {
     TellObject(rb->gameObject(), self, selfSerial, other, otherSerial, phase, trigger, point,
                normal);
   }

@@ -12,7 +12,6 @@
 #include "engine/scene/Scene.h"
 
 class btCollisionObject;
-class btDiscreteDynamicsWorld;
 
 namespace pl {
 
@@ -55,7 +54,6 @@ class PhysicsWorld : public SceneSystem {
   void AddVehicle(VehicleController& v);
   void RemoveVehicle(VehicleController& v);
   void VehicleChanged(VehicleController& v);  // its wheels changed
-  btDiscreteDynamicsWorld& bullet();
 
   // Building Bullet objects for what registered (at the start of a step).
   void Resolve();

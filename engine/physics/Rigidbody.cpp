@@ -40,7 +40,9 @@ RigidbodyConstraints ConstraintFromName(const Json& j) {
   throw FieldError("expects one of " + names + " or an array of them, got " + DescribeJson(j));
 }
 
-float Axis(RigidbodyConstraints set, RigidbodyConstraints flag) { return HasAll(set, flag) ? 0.f : 1.f; }
+float Axis(RigidbodyConstraints set, RigidbodyConstraints flag) {
+  return HasAll(set, flag) ? 0.f : 1.f;
+}
 
 }  // namespace
 
@@ -59,7 +61,9 @@ Rigidbody::~Rigidbody() {
   if (_world) _world->RemoveRigidbody(*this);
 }
 
-void Rigidbody::OnEnable() { scene().System<PhysicsWorld>().AddRigidbody(*this); }
+void Rigidbody::OnEnable() {
+  scene().System<PhysicsWorld>().AddRigidbody(*this);
+}
 
 void Rigidbody::OnDisable() {
   if (_world) _world->RemoveRigidbody(*this);
@@ -75,7 +79,9 @@ void Rigidbody::ApplySettings() {
   } else {
     btVector3 inertia(0, 0, 0);
     float mass = std::max(_mass, 1e-4f);
-    if (_compound && _compound->getNumChildShapes() > 0) _compound->calculateLocalInertia(mass, inertia);
+    const btCollisionShape* shape = b.getCollisionShape();
+    if (shape && !(_compound && _compound->getNumChildShapes() == 0))
+      shape->calculateLocalInertia(mass, inertia);
     b.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     b.setMassProps(mass, inertia);
   }
@@ -151,7 +157,8 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const Vec3& degreesPerSecond) {
   _angularVelocity = degreesPerSecond;
-  if (_body && !_isKinematic) _body->setAngularVelocity(physics::ToBt(degreesPerSecond * math::kDeg2Rad));
+  if (_body && !_isKinematic)
+    _body->setAngularVelocity(physics::ToBt(degreesPerSecond * math::kDeg2Rad));
 }
 
 Vec3 Rigidbody::GetPointVelocity(const Vec3& worldPoint) const {
@@ -166,7 +173,8 @@ void Rigidbody::AddForce(const Vec3& newtons) {
 
 void Rigidbody::AddForceAtPosition(const Vec3& newtons, const Vec3& worldPoint) {
   if (!_body || _isKinematic) return;
-  _body->applyForce(physics::ToBt(newtons), physics::ToBt(worldPoint) - _body->getCenterOfMassPosition());
+  _body->applyForce(physics::ToBt(newtons),
+                    physics::ToBt(worldPoint) - _body->getCenterOfMassPosition());
 }
 
 void Rigidbody::AddImpulse(const Vec3& newtonSeconds) {

@@ -65,6 +65,10 @@ class Rigidbody : public Component {
   const Vec3& centerOfMass() const { return _centerOfMass; }
   void SetCenterOfMass(const Vec3& local);
 
+  // Where the physics body's origin sits in the object's local space (m): the centre of mass,
+  // or the collider's centre for a kinematic body with one collider on its own object.
+  const Vec3& bodyOffset() const { return _bodyOffset; }
+
   // World velocities: m/s and degrees per second about each world axis.
   Vec3 velocity() const;
   void SetVelocity(const Vec3& metresPerSecond);
@@ -98,24 +102,25 @@ class Rigidbody : public Component {
 
   void ApplySettings();  // copies mass, gravity, damping and constraints onto _body
 
-  float _mass = 1;                // kg
+  float _mass = 1;  // kg
   bool _isKinematic = false;
   bool _useGravity = true;
   RigidbodyConstraints _constraints = RigidbodyConstraints::None;
-  Vec3 _centerOfMass{0};          // m, local
-  float _drag = 0;                // linear damping, fraction of velocity lost per second (0..1)
-  float _angularDrag = 0.05f;     // the same for spin
-  Vec3 _velocity{0};              // m/s; the start velocity, then what the body had when it left
-  Vec3 _angularVelocity{0};       // degrees per second
+  Vec3 _centerOfMass{0};       // m, local
+  float _drag = 0;             // linear damping, fraction of velocity lost per second (0..1)
+  float _angularDrag = 0.05f;  // the same for spin
+  Vec3 _velocity{0};           // m/s; the start velocity, then what the body had when it left
+  Vec3 _angularVelocity{0};    // degrees per second
 
   // Kept by PhysicsWorld while registered.
   PhysicsWorld* _world = nullptr;
   std::unique_ptr<btRigidBody> _body;
-  std::unique_ptr<btCompoundShape> _compound;
+  std::unique_ptr<btCompoundShape> _compound;  // null when the body uses its one collider's shape
+  Vec3 _bodyOffset{0};
   std::vector<Collider*> _solids;  // the compound's children, in order
   Vec3 _readPosition{0};           // pose the transform read back after the last write
   Quat _readRotation{1, 0, 0, 0};
-  Vec3 _stepPosition{0};           // the object's world pose at the start of this step
+  Vec3 _stepPosition{0};  // the object's world pose at the start of this step
   Quat _stepRotation{1, 0, 0, 0};
   Vec3 _stepScale{1};
   bool _poseWritten = false;

@@ -39,11 +39,13 @@ void VehicleController::Describe(Fields<VehicleController>& f) {
 
 namespace {
 
-constexpr float kKmh = 3.6f;          // km/h per m/s
-constexpr float kAirDensity = 1.2f;   // kg/m³
-constexpr float kIdle = 0.01f;        // an input below this counts as released
+constexpr float kKmh = 3.6f;         // km/h per m/s
+constexpr float kAirDensity = 1.2f;  // kg/m³
+constexpr float kIdle = 0.01f;       // an input below this counts as released
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 
 float Towards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
@@ -51,7 +53,9 @@ float Towards(float current, float target, float maxDelta) {
 }
 
 // The one of two inputs further from rest.
-float Furthest(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+float Furthest(float a, float b) {
+  return std::fabs(b) > std::fabs(a) ? b : a;
+}
 
 // Wheels stand on solid things only: never on a trigger volume, never on their own chassis.
 // Boxes and spheres are hit analytically: Bullet's general convex ray test misses large boxes
@@ -80,7 +84,8 @@ class WheelRaycaster : public btVehicleRaycaster {
     btScalar fraction = 1;
     btVector3 normal{0, 1, 0};
 
-    Ray(const btVector3& a, const btVector3& b, const btCollisionObject* s) : from(a), to(b), skip(s) {
+    Ray(const btVector3& a, const btVector3& b, const btCollisionObject* s)
+        : from(a), to(b), skip(s) {
       btVector3 dir = (to - from).normalized();
       for (int i = 0; i < 3; ++i) {
         m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? BT_LARGE_FLOAT : 1 / dir[i];
@@ -198,10 +203,18 @@ void VehicleController::WheelsChanged() {
   if (_world) _world->VehicleChanged(*this);
 }
 
-void VehicleController::SetThrottle(float amount) { _throttleIn = Clamp01(amount); }
-void VehicleController::SetBrake(float amount) { _brakeIn = Clamp01(amount); }
-void VehicleController::SetHandbrake(float amount) { _handbrakeIn = Clamp01(amount); }
-void VehicleController::SetSteer(float amount) { _steerIn = std::clamp(amount, -1.0f, 1.0f); }
+void VehicleController::SetThrottle(float amount) {
+  _throttleIn = Clamp01(amount);
+}
+void VehicleController::SetBrake(float amount) {
+  _brakeIn = Clamp01(amount);
+}
+void VehicleController::SetHandbrake(float amount) {
+  _handbrakeIn = Clamp01(amount);
+}
+void VehicleController::SetSteer(float amount) {
+  _steerIn = std::clamp(amount, -1.0f, 1.0f);
+}
 
 float VehicleController::speed() const {
   const Rigidbody* rb = _body ? _body.get() : GetComponent<Rigidbody>();
@@ -221,7 +234,8 @@ WheelCollider* VehicleController::frontLeftWheel() const {
   for (WheelCollider* w : wheels) {
     Vec3 p = physics::PoseOf(w->gameObject(), &gameObject()).position;
     // Front first (with a little slack for axles that are not quite square), then left.
-    if (!best || p.z > bestPos.z + 0.05f || (std::fabs(p.z - bestPos.z) <= 0.05f && p.x < bestPos.x)) {
+    if (!best || p.z > bestPos.z + 0.05f ||
+        (std::fabs(p.z - bestPos.z) <= 0.05f && p.x < bestPos.x)) {
       best = w;
       bestPos = p;
     }
@@ -266,10 +280,10 @@ void VehicleController::BuildVehicle(btDiscreteDynamicsWorld& world) {
   const Vec3 rootScale = physics::PoseOf(gameObject()).scale;
   for (WheelCollider* w : _wheels) {
     Vec3 local = physics::PoseOf(w->gameObject(), &gameObject()).position;
-    Vec3 mount = rootScale * (local - _body->centerOfMass());
-    btWheelInfo& info = _vehicle->addWheel(physics::ToBt(mount), btVector3(0, -1, 0),
-                                           btVector3(-1, 0, 0), w->suspensionDistance, w->radius,
-                                           tuning, w->steerFactor > 0);
+    Vec3 mount = rootScale * (local - _body->_bodyOffset);
+    btWheelInfo& info =
+        _vehicle->addWheel(physics::ToBt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                           w->suspensionDistance, w->radius, tuning, w->steerFactor > 0);
     // Bullet's spring and damper work per kilogram of chassis; each wheel carries 1/n of it.
     const float omega = 2 * math::kPi * w->springFrequency;
     info.m_suspensionStiffness = omega * omega / n;
@@ -359,8 +373,7 @@ void VehicleController::FixedUpdate() {
     w->_engineForce = engine;
     w->_brakeForce = hold;
   }
-  if (dragArea > 0)
-    rb.AddForce(-0.5f * kAirDensity * dragArea * glm::length(velocity) * velocity);
+  if (dragArea > 0) rb.AddForce(-0.5f * kAirDensity * dragArea * glm::length(velocity) * velocity);
 
   // A braked vehicle at a crawl stands: the brakes hold it instead of letting it creep.
   if (throttle <= kIdle && (braking || handbraking) && kmh < holdSpeed && grounded) {
@@ -423,9 +436,9 @@ void VehicleController::PostStep(float dt) {
     _vehicle->updateWheelTransform(i, false);
     w->_rpm = drivable ? info.m_deltaRotation / dt * 60.0f / (2 * math::kPi) : 0.0f;
     w->_worldPosition = physics::ToVec3(info.m_worldTransform.getOrigin());
-    w->_worldRotation = glm::normalize(
-        chassis * glm::angleAxis(w->_steerAngle * math::kDeg2Rad, Vec3(0, 1, 0)) *
-        glm::angleAxis(info.m_rotation, Vec3(1, 0, 0)));
+    w->_worldRotation =
+        glm::normalize(chassis * glm::angleAxis(w->_steerAngle * math::kDeg2Rad, Vec3(0, 1, 0)) *
+                       glm::angleAxis(info.m_rotation, Vec3(1, 0, 0)));
     if (SceneObject* v = w->visual.get())
       v->transform().SetPositionAndRotation(w->_worldPosition, w->_worldRotation);
   }

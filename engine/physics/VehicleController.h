@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/audio/EngineSpeedSource.h"
 #include "engine/scene/ComponentRegistry.h"
 
 class btRaycastVehicle;
@@ -30,7 +31,7 @@ class WheelCollider;
 
 PL_ENUM(VehicleGear, Drive, Reverse)
 
-class VehicleController : public Component {
+class VehicleController : public Component, public EngineSpeedSource {
  public:
   // ---- set in the scene ----
   bool useKeyboard = true;
@@ -63,7 +64,9 @@ class VehicleController : public Component {
   float speed() const;         // km/h, the body's speed, never negative
   float forwardSpeed() const;  // km/h along the vehicle's nose, negative when rolling backwards
   // 0 at idle .. 1 at the redline: wheel speed through an automatic box of gearCount gears.
-  float engineSpeed01() const { return _engine01; }
+  float engineSpeed01() const override { return _engine01; }
+  // What the engine sound reads as its ceiling: maxEngineSoundVolume.
+  float engineSoundVolumeLimit() const override { return maxEngineSoundVolume; }
   int engineGear() const { return _engineGear; }  // 1..gearCount, or -1 in reverse
   // The current steering, degrees, positive to the right (what a wheel with steerFactor 1 has).
   float steerAngle() const { return _steer; }

@@ -18,10 +18,18 @@ State& S() {
 
 }  // namespace
 
-bool VehicleInputSettings::useSteeringWheel() { return S().wheel; }
-void VehicleInputSettings::SetUseSteeringWheel(bool on) { S().wheel = on; }
-bool VehicleInputSettings::useTilt() { return S().tilt; }
-void VehicleInputSettings::SetUseTilt(bool on) { S().tilt = on; }
+bool VehicleInputSettings::useSteeringWheel() {
+  return S().wheel;
+}
+void VehicleInputSettings::SetUseSteeringWheel(bool on) {
+  S().wheel = on;
+}
+bool VehicleInputSettings::useTilt() {
+  return S().tilt;
+}
+void VehicleInputSettings::SetUseTilt(bool on) {
+  S().tilt = on;
+}
 
 VehicleInputSettings::Source VehicleInputSettings::steeringSource() {
   if (S().wheel) return Source::SteeringWheel;
@@ -29,11 +37,15 @@ VehicleInputSettings::Source VehicleInputSettings::steeringSource() {
   return Source::Buttons;
 }
 
-float VehicleInputSettings::wheelSteer() { return S().wheelSteer; }
+float VehicleInputSettings::wheelSteer() {
+  return S().wheelSteer;
+}
 void VehicleInputSettings::SetWheelSteer(float value) {
   S().wheelSteer = std::clamp(value, -1.0f, 1.0f);
 }
 
-void VehicleInputSettings::Reset() { S() = State{}; }
+void VehicleInputSettings::Reset() {
+  S() = State{};
+}
 
 }  // namespace pl

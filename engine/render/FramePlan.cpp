@@ -156,8 +156,13 @@ void FramePlan::AddShadows(const std::vector<Bounds>& bounds) {
     fwd.y = 0;
     const float yaw = glm::length(fwd) > 1e-4f ? std::atan2(fwd.x, fwd.z) : 0.0f;
     // Soft edges need some room beyond the footprint.
-    const Vec3 size{extent.x * 1.35f + 0.3f, 1, extent.z * 1.2f + 0.3f};
-    const Vec3 pos{centre.x, ground + 0.015f, centre.z};
+    const Vec3 size{extent.x * 1.15f + 0.8f, 1, extent.z * 1.1f + 0.8f};
+    // The blob leans away from the sun by about half the caster's height, as a real shadow.
+    Vec3 away = -environment.TowardsSun();
+    away.y = 0;
+    const float height = caster.max.y - ground;
+    const Vec3 lean = glm::length(away) > 1e-4f ? glm::normalize(away) * (height * 0.3f) : Vec3(0);
+    const Vec3 pos{centre.x + lean.x, ground + 0.015f, centre.z + lean.z};
     const float r = std::max(size.x, size.z) * 0.5f;
     if (!frustum.Touches(pos - Vec3(r, 0.1f, r), pos + Vec3(r, 0.1f, r))) continue;
     Mat4 model = glm::translate(Mat4(1), pos);

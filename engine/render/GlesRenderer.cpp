@@ -81,29 +81,29 @@ void main() {
 const char* kSkyVertex = R"(
 layout(location = 0) in vec2 aPosition;
 uniform mat4 uInverseViewProjection;
-out vec4 vFar;
+uniform vec3 uCameraPosition;
+out vec3 vDirection;
 void main() {
-  vFar = uInverseViewProjection * vec4(aPosition, 1.0, 1.0);
+  // The ray through this corner; directions interpolate well enough across the screen for a
+  // gradient, and the per-pixel work stays tiny.
+  vec4 far = uInverseViewProjection * vec4(aPosition, 1.0, 1.0);
+  vDirection = far.xyz / far.w - uCameraPosition;
   gl_Position = vec4(aPosition, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-precision highp float;
-uniform vec3 uCameraPosition;
+precision highp float;  // the rays are hundreds of metres long: their squares overflow half floats
 uniform vec3 uTop;
 uniform vec3 uHorizon;
-uniform vec3 uTowardsSun;
-uniform vec3 uSunColor;
-in vec4 vFar;
+in vec3 vDirection;
 out vec4 oColor;
 void main() {
-  vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPosition);
-  float up = clamp(dir.y, 0.0, 1.0);
-  vec3 color = mix(uHorizon, uTop, pow(up, 0.55));
-  color *= mix(1.0, 0.92, clamp(-dir.y * 4.0, 0.0, 1.0));
-  float glow = pow(max(dot(dir, uTowardsSun), 0.0), 48.0);
-  color += uSunColor * glow * 0.35;
+  // Elevation of the view ray: 0 at the horizon, 1 straight up.
+  float up = vDirection.y * inversesqrt(dot(vDirection, vDirection));
+  float t = clamp(up, 0.0, 1.0);
+  t = t * (2.0 - t);
+  vec3 color = mix(uHorizon, uTop, t) * (1.0 - 0.08 * clamp(-up * 4.0, 0.0, 1.0));
   oColor = vec4(color, 1.0);
 }
 )";
@@ -230,8 +230,7 @@ Vec3 Rgb(const Color& c) {
 struct GlesRenderer::Impl {
   LitProgram lit[kVariantCount];
   GLuint skyProgram = 0;
-  GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skySun = -1,
-        skySunColor = -1;
+  GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1;
   GLuint uiProgram = 0;
   GLint uiScreen = -1, uiTexture = -1;
   GLuint skyVao = 0, skyVbo = 0;
@@ -309,7 +308,7 @@ struct GlesRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (image->mipmaps) {
       glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
@@ -397,14 +396,13 @@ struct GlesRenderer::Impl {
     glUniform3f(skyCamera, plan.cameraPosition.x, plan.cameraPosition.y, plan.cameraPosition.z);
     glUniform3f(skyTop, e.skyTop.r, e.skyTop.g, e.skyTop.b);
     glUniform3f(skyHorizon, e.skyHorizon.r, e.skyHorizon.g, e.skyHorizon.b);
-    const Vec3 sun = e.TowardsSun();
-    glUniform3f(skySun, sun.x, sun.y, sun.z);
-    const Vec3 sc = Rgb(e.sunColor) * e.sunIntensity;
-    glUniform3f(skySunColor, sc.x, sc.y, sc.z);
     BindVao(skyVao);
     SetBlend(BlendMode::Opaque);
     glDepthMask(GL_FALSE);
+    // The screen triangle is wound for GL's default, not for the meshes' facing.
+    glDisable(GL_CULL_FACE);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
   }
 
   void DrawShadows(const FramePlan& plan) {
@@ -541,8 +539,6 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
   s.skyCamera = glGetUniformLocation(s.skyProgram, "uCameraPosition");
   s.skyTop = glGetUniformLocation(s.skyProgram, "uTop");
   s.skyHorizon = glGetUniformLocation(s.skyProgram, "uHorizon");
-  s.skySun = glGetUniformLocation(s.skyProgram, "uTowardsSun");
-  s.skySunColor = glGetUniformLocation(s.skyProgram, "uSunColor");
   s.uiProgram = Link(kUiVertex, kUiFragment, "");
   s.uiScreen = glGetUniformLocation(s.uiProgram, "uScreen");
   s.uiTexture = glGetUniformLocation(s.uiProgram, "uTexture");

@@ -92,7 +92,7 @@ void AddWall(Mesh& m, float y0, float r0, float y1, float r1, int seg) {
   }
   for (int i = 0; i < seg; ++i) {
     const uint16_t b0 = static_cast<uint16_t>(base + 2 * i), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
-    m.AddTriangle(b0, t0, t1);
+    if (r1 > 0) m.AddTriangle(b0, t0, t1);  // a cone's tip has no quad, only a triangle
     m.AddTriangle(b0, t1, b1);
   }
 }
@@ -122,9 +122,11 @@ void BuildSphere(Mesh& m, const MeshDesc& d) {
     for (int i = 0; i < seg; ++i) {
       const uint16_t a = static_cast<uint16_t>(base + r * row + i);
       const uint16_t b = static_cast<uint16_t>(a + row);
-      // Same turning sense as the wall: top row a, lower row b.
-      m.AddTriangle(b, a, static_cast<uint16_t>(a + 1));
-      m.AddTriangle(b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(b + 1));
+      // Same turning sense as the wall: top row a, lower row b. At the poles one of the two
+      // triangles has no area and is left out.
+      if (r > 0) m.AddTriangle(b, a, static_cast<uint16_t>(a + 1));
+      if (r < rings - 1)
+        m.AddTriangle(b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(b + 1));
     }
   }
 }
@@ -165,16 +167,16 @@ void BuildRoad(Mesh& m, const MeshDesc& d, const std::vector<RoadFrame>& frames)
     for (size_t i = 0; i + 1 < frames.size(); ++i) {
       const RoadFrame& a = frames[i];
       const RoadFrame& b = frames[i + 1];
-      const float va = -a.distance * 0.5f, vb = -b.distance * 0.5f;  // a stripe pair per 2 m
+      // u runs along the kerb, one red and white stripe pair per 2 m.
+      const float ua = a.distance * 0.5f, ub = b.distance * 0.5f;
       const Vec3 ai = a.centre + a.right * (inner * side), ao = a.centre + a.right * (outer * side);
       const Vec3 bi = b.centre + b.right * (inner * side), bo = b.centre + b.right * (outer * side);
       const Vec3 up0{0, y, 0}, upT{0, top, 0};
-      // Top.
-      m.AddQuad(ai + upT, bi + upT, bo + upT, ao + upT, up, {0, va}, {1, vb});
-      // Face towards the road and face away from it.
+      // Top, then the face towards the road and the face away from it.
+      m.AddQuad(ai + upT, bi + upT, bo + upT, ao + upT, up, {ua, 0}, {ub, 1});
       const Vec3 inward = -a.right * static_cast<float>(side);
-      m.AddQuad(ai + up0, bi + up0, bi + upT, ai + upT, inward, {0, va}, {0.25f, vb});
-      m.AddQuad(ao + up0, bo + up0, bo + upT, ao + upT, -inward, {0, va}, {0.25f, vb});
+      m.AddQuad(ai + up0, bi + up0, bi + upT, ai + upT, inward, {ua, 0}, {ub, 0.25f});
+      m.AddQuad(ao + up0, bo + up0, bo + upT, ao + upT, -inward, {ua, 0}, {ub, 0.25f});
     }
     // End faces, so a kerb never shows as a hollow shell.
     const RoadFrame& s = frames.front();

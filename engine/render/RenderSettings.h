@@ -20,7 +20,7 @@ struct Environment {
   Color fogColor{0.74f, 0.84f, 0.93f, 1};  // usually the horizon colour
   float fogStart = 60;                     // metres from the camera
   float fogEnd = 400;                      // metres; fully fogged beyond
-  float shadowStrength = 0.55f;            // opacity of blob shadows 0..1
+  float shadowStrength = 0.7f;             // opacity of blob shadows 0..1
 
   // Unit vector from a lit surface towards the sun.
   Vec3 TowardsSun() const { return -(sunRotation * math::kForward); }

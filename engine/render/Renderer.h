@@ -44,6 +44,9 @@ class Renderer {
   int height() const { return _height; }
 
   const RenderStats& stats() const { return _stats; }
+  // The last frame's draws and UI batches, as planned.
+  const FramePlan& plan() const { return _plan; }
+  const UiBatch& uiBatch() const { return _ui; }
   // The camera of the last frame drawn, or nullptr.
   const Camera* lastCamera() const { return _plan.camera; }
 

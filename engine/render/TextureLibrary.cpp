@@ -154,7 +154,7 @@ ImagePtr Kerb() {
   auto img = Make(64, 64, true);
   Painter p(*img);
   p.Fill(Rgb(235, 235, 230));
-  p.FillRect(0, 0, 64, 32, Rgb(200, 40, 36));
+  p.FillRect(0, 0, 32, 64, Rgb(200, 40, 36));
   p.Noise(0.06f, 8, 13);
   return img;
 }
@@ -212,10 +212,10 @@ ImagePtr Blob() {
     for (int x = 0; x < 64; ++x) {
       const float dx = (x + 0.5f - 32) / 32, dy = (y + 0.5f - 32) / 32;
       const float d = std::sqrt(dx * dx + dy * dy);
-      const float a = std::clamp(1.0f - (d - 0.45f) / 0.55f, 0.0f, 1.0f);
+      const float a = std::clamp(1.0f - (d - 0.6f) / 0.4f, 0.0f, 1.0f);
       uint8_t* px = img->Pixel(x, y);
       px[0] = px[1] = px[2] = 0;
-      px[3] = static_cast<uint8_t>(std::lround(a * a * (3 - 2 * a) * 255));
+      px[3] = static_cast<uint8_t>(std::lround(std::sqrt(a) * 255));
     }
   return img;
 }

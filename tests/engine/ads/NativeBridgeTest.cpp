@@ -6,6 +6,7 @@
 #include "engine/ads/DesktopBridge.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiWorld.h"
 
@@ -65,6 +66,8 @@ class BridgeTest : public test::UiWorld {
     NativeBridge::Install(nullptr);
     NativeBridge::SetReceiver("");
     UiWorld::TearDown();
+    // The advert's labels opened fonts; the font cache does not close them at exit.
+    ui::FontLibrary::CloseAll();
   }
   void LoadWithProbe() {
     Load(R"({"objects": [{"name": "Ads", "components": [{"type": "BridgeProbe"}]}]})");

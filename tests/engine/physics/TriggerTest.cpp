@@ -42,8 +42,12 @@ SceneObject& At(std::string_view path) {
   if (!o) throw std::runtime_error("no object " + std::string(path));
   return *o;
 }
-void Place(std::string_view path, Vec3 p) { At(path).transform().SetPosition(p); }
-void Activate(std::string_view path, bool on) { At(path).SetActive(on); }
+void Place(std::string_view path, Vec3 p) {
+  At(path).transform().SetPosition(p);
+}
+void Activate(std::string_view path, bool on) {
+  At(path).SetActive(on);
+}
 
 struct Script {
   std::function<void()> before;  // runs before the step
@@ -82,9 +86,11 @@ std::vector<TriggerCase> Cases() {
             {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"},
             {"type": "ContactRecorder"}]})",
        {{nullptr,
-         {"A:TriggerEnter:Mover(Mover)", "Mover:TriggerEnter:A(Zone)", "B:TriggerEnter:Mover(Mover)",
-          "Mover:TriggerEnter:B(Zone)"}},
-        {[] { Place("Mover", {-1.6f, 0, 0}); },
+         {"A:TriggerEnter:Mover(Mover)", "Mover:TriggerEnter:A(Zone)",
+          "B:TriggerEnter:Mover(Mover)", "Mover:TriggerEnter:B(Zone)"}},
+        {[] {
+           Place("Mover", {-1.6f, 0, 0});
+         },
          {"A:TriggerStay:Mover(Mover)", "Mover:TriggerStay:A(Zone)", "B:TriggerExit:Mover(Mover)",
           "Mover:TriggerExit:B(Zone)"}}}},
       {"a deactivated trigger leaves without exit and enters again when reactivated",
@@ -110,7 +116,12 @@ std::vector<TriggerCase> Cases() {
             {"type": "SphereCollider", "isTrigger": true}, {"type": "ContactRecorder"}]},
           {"name": "Wall", "tag": "Wall", "components": [
             {"type": "BoxCollider", "size": [1, 3, 1]}, {"type": "ContactRecorder"}]})",
-       {{nullptr, {}}, {nullptr, {}}, {[] { Place("Wall", {0.2f, 0, 0}); }, {}}}},
+       {{nullptr, {}},
+        {nullptr, {}},
+        {[] {
+           Place("Wall", {0.2f, 0, 0});
+         },
+         {}}}},
       {"a child collider reports to its own object and to its rigidbody's, never to its siblings",
        R"({"name": "Zone", "tag": "ParkingZone", "transform": {"position": [0, 0, 3]}, "components": [
             {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "ContactRecorder"}]},
@@ -123,16 +134,25 @@ std::vector<TriggerCase> Cases() {
              "components": [{"type": "BoxCollider", "isTrigger": true, "size": [0.3, 0.3, 0.3]},
                             {"type": "ContactRecorder"}]}]})",
        {{nullptr, {}},
-        {[] { Place("Car", {0, 0, 0.7f}); },
+        {[] {
+           Place("Car", {0, 0, 0.7f});
+         },
          {"Zone:TriggerEnter:Marker(FrontParkingZone)", "Marker:TriggerEnter:Zone(ParkingZone)",
           "Car:TriggerEnter:Zone(ParkingZone)"}},
-        {[] { Place("Car", {0, 0, 1.5f}); },
+        {[] {
+           Place("Car", {0, 0, 1.5f});
+         },
          {"Zone:TriggerEnter:Body(Player)", "Body:TriggerEnter:Zone(ParkingZone)",
           "Car:TriggerEnter:Zone(ParkingZone)", "Zone:TriggerStay:Marker(FrontParkingZone)",
           "Marker:TriggerStay:Zone(ParkingZone)", "Car:TriggerStay:Zone(ParkingZone)"}}}},
       {"a static trigger moved onto a body reports as well",
        kZoneAndMover,
-       {{nullptr, {}}, {[] { Place("Zone", {-5, 0, 0}); }, kEnter}, {nullptr, kStay}}},
+       {{nullptr, {}},
+        {[] {
+           Place("Zone", {-5, 0, 0});
+         },
+         kEnter},
+        {nullptr, kStay}}},
   };
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ads/DesktopBridge.h"
 #include "engine/net/WebRequest.h"
 #include "engine/prefs/PreferencesStore.h"
+#include "engine/ui/FontLibrary.h"
 #include "game/core/EventManager.h"
 #include "game/services/RemoteSettings.h"
 #include "support/World.h"
@@ -75,6 +76,8 @@ class ServicesWorld : public World {
     DesktopBridge::SetFixedOutcome(std::nullopt);
     SceneManager::SetContentRoots({});
     PreferencesStore::Install(nullptr);
+    // The advert's labels opened fonts; the font cache does not close them at exit.
+    ui::FontLibrary::CloseAll();
   }
 
   // Steps frames, letting a moment of real time pass in each (the server answers from its own

@@ -1,0 +1,368 @@
+// Frame rate of the GLES renderer on the machine's GL (Mesa llvmpipe here). Three runs, each
+// in its own process because llvmpipe fixes its thread count when the context is made:
+//   game     the showcase scene (about 5,000 triangles, its materials, shadows and UI),
+//            1280x720, 2 llvmpipe threads;
+//   bare     the same triangles merged into one buffer and drawn with one plain shader, no UI,
+//            same size and threads: the cost of the pixels alone;
+//   game640  the showcase scene at 640x360 with 4 threads.
+// The summary prints game fps / bare fps (goal: bare / game at most 1.3) and the draw calls.
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/dev/bench/bench_RenderBench
+//   build/dev/bench/bench_RenderBench --shot out.png   (one 1280x720 picture of the scene)
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlesRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/FrameLoop.h"
+#include "engine/ui/UiDrawList.h"
+
+// Every allocation of the process, so a frame can show it allocates nothing.
+static std::atomic<long> g_allocations{0};
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace pl {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Scene& LoadShowcase() {
+  return SceneManager::LoadSceneFromJson(
+      "RenderShowcase",
+      ReadFile(std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/RenderShowcase.json"),
+      "tests/scenes/RenderShowcase.json");
+}
+
+// The driving HUD the game shows: pedals, steering arrows, a top bar, a speed picture.
+void FillHud(UiDrawList& ui) {
+  ui.Clear();
+  auto quad = [&ui](Vec2 pos, Vec2 size, Color c, const Image* img = nullptr, float rot = 0) {
+    UiQuad q;
+    q.position = pos;
+    q.size = size;
+    q.color = c;
+    q.image = img;
+    q.rotation = rot;
+    ui.Add(q);
+  };
+  quad({640, 32}, {1280, 64}, {0, 0, 0, 0.35f});
+  quad({70, 32}, {44, 44}, {1, 1, 1, 1}, TextureLibrary::Get("signSpeed50").get());
+  quad({1180, 32}, {140, 40}, {1, 0.8f, 0.2f, 0.9f});
+  quad({1160, 600}, {120, 180}, {0.2f, 0.8f, 0.3f, 0.75f});
+  quad({1010, 630}, {130, 120}, {0.85f, 0.2f, 0.2f, 0.75f});
+  quad({100, 630}, {120, 120}, {1, 1, 1, 0.45f}, TextureLibrary::Get("arrow").get(), -90);
+  quad({250, 630}, {120, 120}, {1, 1, 1, 0.45f}, TextureLibrary::Get("arrow").get(), 90);
+  quad({640, 690}, {300, 40}, {0, 0, 0, 0.4f});
+}
+
+// Moves the follow camera along the main road so every frame draws a slightly different view.
+void DriveCamera(Scene& scene, int64_t frame) {
+  SceneObject* cam = scene.FindPath("Follow Camera");
+  const float z = -0.5f + static_cast<float>(frame % 400) * 0.1f;
+  cam->transform().SetLocalPosition({1.75f, 3.4f, z});
+}
+
+struct Context {
+  std::unique_ptr<Window> window;
+  bool ok = false;
+};
+
+Context OpenWindow(int w, int h) {
+  Context c;
+  std::string why;
+  WindowSettings ws;
+  ws.width = w;
+  ws.height = h;
+  ws.vsync = false;
+  ws.title = "Parkline render benchmark";
+  c.window = Window::Create(ws, &why);
+  if (!c.window) {
+    ws.videoDriver = "offscreen";
+    c.window = Window::Create(ws, &why);
+  }
+  if (!c.window) std::fprintf(stderr, "no GLES 3 context: %s\n", why.c_str());
+  c.ok = c.window != nullptr;
+  return c;
+}
+
+void Report(const char* name, double fps, double drawCalls, double triangles) {
+  if (const char* path = std::getenv("PL_RENDER_BENCH_RESULT")) {
+    std::ofstream out(path, std::ios::app);
+    out << name << ' ' << fps << ' ' << drawCalls << ' ' << triangles << '\n';
+  }
+}
+
+void RunGame(benchmark::State& state, const char* name) {
+  Context c = OpenWindow(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!c.ok) {
+    state.SkipWithError("no GLES 3 context");
+    return;
+  }
+  GlesRenderer renderer;
+  renderer.SetDrawableSize(c.window->drawableWidth(), c.window->drawableHeight());
+  Scene& scene = LoadShowcase();
+  FillHud(UiDrawList::Frame());
+  int64_t frame = 0;
+  long renderAllocations = 0;
+  FrameLoop::SetRenderHook([&] {
+    const long before = g_allocations.load();
+    renderer.Render(&scene, UiDrawList::Frame());
+    renderAllocations += g_allocations.load() - before;
+    c.window->SwapBuffers();
+    glFinish();
+  });
+  for (int i = 0; i < 5; ++i) FrameLoop::RunFrame(1 / 60.0f);  // uploads happen here
+  renderAllocations = 0;
+  double drawCalls = 0, triangles = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    c.window->PumpEvents();
+    DriveCamera(scene, frame++);
+    FrameLoop::RunFrame(1 / 60.0f);
+    drawCalls += renderer.stats().drawCalls;
+    triangles += renderer.stats().triangles;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["fps"] = frames / seconds;
+  state.counters["drawCalls"] = drawCalls / frames;
+  state.counters["triangles"] = triangles / frames;
+  state.counters["allocsPerFrame"] = static_cast<double>(renderAllocations) / frames;
+  FrameLoop::Reset();
+  SceneManager::UnloadAll();
+  Report(name, frames / seconds, drawCalls / frames, triangles / frames);
+}
+
+// One buffer of every triangle of the scene, in world space, drawn with a plain lit colour.
+void RunBare(benchmark::State& state) {
+  Context c = OpenWindow(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!c.ok) {
+    state.SkipWithError("no GLES 3 context");
+    return;
+  }
+  Scene& scene = LoadShowcase();
+  std::vector<float> verts;
+  std::vector<uint32_t> indices;
+  for (const MeshRenderer* r : scene.System<RenderWorld>().renderers()) {
+    const Mesh& m = *r->mesh();
+    const Mat4 model = r->transform().localToWorldMatrix();
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    const uint32_t base = static_cast<uint32_t>(verts.size() / 6);
+    for (const MeshVertex& v : m.vertices) {
+      const Vec3 p = Vec3(model * Vec4(v.position, 1));
+      const Vec3 n = glm::normalize(normal * v.normal);
+      verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    for (uint16_t i : m.indices) indices.push_back(base + i);
+  }
+  const char* vs = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+void main() { vNormal = aNormal; gl_Position = uViewProjection * vec4(aPosition, 1.0); })";
+  const char* fs = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+out vec4 oColor;
+void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.4, 0.8, -0.4)), 0.0)), 1.0); })";
+  auto compile = [](GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    return s;
+  };
+  GLuint prog = glCreateProgram();
+  glAttachShader(prog, compile(GL_VERTEX_SHADER, vs));
+  glAttachShader(prog, compile(GL_FRAGMENT_SHADER, fs));
+  glLinkProgram(prog);
+  GLuint vao, vbo, ibo;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+  const GLint vp = glGetUniformLocation(prog, "uViewProjection");
+  const Camera* cam = scene.System<RenderWorld>().ActiveCamera();
+  const int w = c.window->drawableWidth(), h = c.window->drawableHeight();
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  int64_t frame = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    c.window->PumpEvents();
+    DriveCamera(scene, frame++);
+    const Mat4 m = cam->ProjectionMatrix(static_cast<float>(w) / h) * cam->ViewMatrix();
+    glViewport(0, 0, w, h);
+    glClearColor(0.74f, 0.84f, 0.93f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(prog);
+    glUniformMatrix4fv(vp, 1, GL_FALSE, &m[0][0]);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    c.window->SwapBuffers();
+    glFinish();
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double fps = static_cast<double>(state.iterations()) / seconds;
+  state.counters["fps"] = fps;
+  state.counters["drawCalls"] = 1;
+  state.counters["triangles"] = static_cast<double>(indices.size() / 3);
+  Report("bare", fps, 1, static_cast<double>(indices.size() / 3));
+  SceneManager::UnloadAll();
+}
+
+int TakeShot(const char* path) {
+  Context c = OpenWindow(1280, 720);
+  if (!c.ok) return 1;
+  GlesRenderer renderer;
+  renderer.SetDrawableSize(c.window->drawableWidth(), c.window->drawableHeight());
+  Scene& scene = LoadShowcase();
+  FillHud(UiDrawList::Frame());
+  // PL_SHOT_CAMERA="x y z pitch yaw" looks from elsewhere.
+  if (const char* at = std::getenv("PL_SHOT_CAMERA")) {
+    float x, y, z, pitch, yaw;
+    if (std::sscanf(at, "%f %f %f %f %f", &x, &y, &z, &pitch, &yaw) == 5) {
+      SceneObject* cam = scene.FindPath("Follow Camera");
+      cam->transform().SetLocalPosition({x, y, z});
+      cam->transform().SetLocalEulerAngles({pitch, yaw, 0});
+    }
+  }
+  renderer.Render(&scene, UiDrawList::Frame());
+  const bool ok = renderer.SaveScreenshot(path);
+  std::printf("draw calls %d, shadows %d, triangles %d, culled %d\n", renderer.stats().drawCalls,
+              renderer.stats().shadowDraws, renderer.stats().triangles, renderer.stats().culled);
+  SceneManager::UnloadAll();
+  return ok ? 0 : 1;
+}
+
+struct Config {
+  const char* name;
+  const char* threads;
+};
+
+int RunChildren(int argc, char** argv) {
+  char result[] = "/tmp/parkline_render_bench_XXXXXX";
+  const int fd = mkstemp(result);
+  if (fd < 0) return 1;
+  close(fd);
+  const Config configs[] = {{"game", "2"}, {"bare", "2"}, {"game640", "4"}};
+  // Rounds alternate the runs, and each figure is its best round: other work on the machine
+  // only ever slows a run down, so the best round is the closest to the renderer's own cost.
+  const char* roundsText = std::getenv("PL_RENDER_BENCH_ROUNDS");
+  const int rounds = std::max(1, roundsText ? std::atoi(roundsText) : 3);
+  for (int round = 0; round < rounds; ++round) {
+    for (const Config& cfg : configs) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        setenv("PL_RENDER_BENCH_CONFIG", cfg.name, 1);
+        setenv("PL_RENDER_BENCH_RESULT", result, 1);
+        setenv("LP_NUM_THREADS", cfg.threads, 1);
+        execv("/proc/self/exe", argv);
+        _exit(127);
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+  }
+  (void)argc;
+  std::ifstream in(result);
+  std::string name;
+  double fps = 0, game = 0, bare = 0, small = 0, bareTris = 0;
+  double calls = 0, tris = 0, gameCalls = 0, gameTris = 0;
+  while (in >> name >> fps >> calls >> tris) {
+    if (name == "game" && fps > game) {
+      game = fps;
+      gameCalls = calls;
+      gameTris = tris;
+    } else if (name == "bare" && fps > bare) {
+      bare = fps;
+      bareTris = tris;
+    } else if (name == "game640" && fps > small) {
+      small = fps;
+    }
+  }
+  std::remove(result);
+  if (game <= 0 || bare <= 0) {
+    std::printf("render benchmark incomplete (no GL context?)\n");
+    return 1;
+  }
+  std::printf(
+      "\nsummary (best of %d rounds): game scene %.0f triangles drawn per frame (of %.0f), %.1f "
+      "draw calls per frame\n"
+      "  1280x720, 2 threads: game %.1f fps, bare %.1f fps, bare/game %.2f (goal <= 1.3)\n"
+      "  640x360, 4 threads: game %.1f fps (goal >= 30)\n",
+      rounds, gameTris, bareTris, gameCalls, game, bare, bare / game, small);
+  return 0;
+}
+
+}  // namespace
+}  // namespace pl
+
+int main(int argc, char** argv) {
+  pl::Log::SetConsole(std::getenv("PL_RENDER_BENCH_LOG") != nullptr);
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--shot") == 0) return pl::TakeShot(argv[i + 1]);
+  const char* config = std::getenv("PL_RENDER_BENCH_CONFIG");
+  if (!config) return pl::RunChildren(argc, argv);
+  const std::string c = config;
+  if (c == "game")
+    benchmark::RegisterBenchmark("Render/game", pl::RunGame, "game")
+        ->Args({1280, 720})
+        ->UseRealTime();
+  else if (c == "bare")
+    benchmark::RegisterBenchmark("Render/bare", pl::RunBare)->Args({1280, 720})->UseRealTime();
+  else
+    benchmark::RegisterBenchmark("Render/game640", pl::RunGame, "game640")
+        ->Args({640, 360})
+        ->UseRealTime();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,228 @@
+// The headless renderer's view of a scene: which camera draws, what is drawn and how the
+// per-renderer material instances behave. It plans exactly as the GLES renderer does.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/TextureLibrary.h"
+#include "support/World.h"
+
+namespace pl {
+namespace {
+
+class NullRendering : public test::World {
+ protected:
+  void Frame() {
+    Step();
+    renderer.Render(&scene(), UiDrawList::Frame());
+  }
+  std::string DrawingCamera() {
+    Frame();
+    return renderer.lastCamera() ? renderer.lastCamera()->gameObject().name() : "none";
+  }
+  Camera& Cam(std::string_view path) { return *Obj(path).GetComponent<Camera>(); }
+  MeshRenderer& Mr(std::string_view path) { return *Obj(path).GetComponent<MeshRenderer>(); }
+
+  void TearDown() override {
+    UiDrawList::Frame().Clear();
+    World::TearDown();
+  }
+
+  NullRenderer renderer;
+};
+
+struct CameraCase {
+  const char* name;
+  bool aEnabled, bEnabled;
+  float aDepth, bDepth;
+  const char* expected;
+};
+
+TEST_F(NullRendering, TheEnabledCameraWithTheHighestDepthDraws) {
+  const CameraCase cases[] = {
+      {"only A", true, false, 0, 0, "A"},        {"only B", false, true, 0, 0, "B"},
+      {"neither", false, false, 0, 0, "none"},   {"both, B deeper", true, true, 0, 1, "B"},
+      {"both, A deeper", true, true, 2, 1, "A"}, {"deeper B switched off", true, false, 0, 5, "A"},
+  };
+  for (const CameraCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(R"({"objects": [
+      {"name": "A", "components": [{"type": "Camera"}]},
+      {"name": "B", "components": [{"type": "Camera"}]}]})");
+    Cam("A").depth = c.aDepth;
+    Cam("B").depth = c.bDepth;
+    Cam("A").SetEnabled(c.aEnabled);
+    Cam("B").SetEnabled(c.bEnabled);
+    EXPECT_EQ(DrawingCamera(), c.expected);
+  }
+}
+
+TEST_F(NullRendering, SwitchingCamerasOnAndOffHandsTheViewOver) {
+  Load(R"({"objects": [
+    {"name": "Follow", "components": [{"type": "Camera"}]},
+    {"name": "Rig", "children": [{"name": "Orbit", "components": [{"type": "Camera", "enabled": false}]}]}]})");
+  EXPECT_EQ(DrawingCamera(), "Follow");
+  // Equal depths: the camera switched on last takes the view.
+  Cam("Rig/Orbit").SetEnabled(true);
+  EXPECT_EQ(DrawingCamera(), "Orbit");
+  Cam("Follow").SetEnabled(false);
+  EXPECT_EQ(DrawingCamera(), "Orbit");
+  Cam("Follow").SetEnabled(true);
+  EXPECT_EQ(DrawingCamera(), "Follow");
+  // A camera whose object is deactivated stops drawing although it is still enabled.
+  Cam("Follow").SetEnabled(false);
+  Obj("Rig").SetActive(false);
+  EXPECT_EQ(DrawingCamera(), "none");
+  EXPECT_EQ(Camera::main(), nullptr);
+  Obj("Rig").SetActive(true);
+  EXPECT_EQ(DrawingCamera(), "Orbit");
+  EXPECT_EQ(Camera::main(), &Cam("Rig/Orbit"));
+}
+
+const char* kLights = R"({"objects": [
+  {"name": "Camera", "transform": {"position": [0, 2, -10]}, "components": [{"type": "Camera"}]},
+  {"name": "Light 1", "transform": {"position": [-2, 2, 0]}, "components": [
+    {"type": "MeshRenderer", "mesh": "Quad", "size": [0.4, 1, 1], "materials": [
+      {"color": [0.4, 0.4, 0.4], "emissionColor": [0.6, 0.6, 0.6], "emission": true},
+      {"mainTexture": "lampRed", "blend": "Multiply"}]}]},
+  {"name": "Light 2", "transform": {"position": [2, 2, 0]}, "components": [
+    {"type": "MeshRenderer", "mesh": "Quad", "size": [0.4, 1, 1], "materials": [
+      {"color": [0.4, 0.4, 0.4], "emissionColor": [0.6, 0.6, 0.6], "emission": true},
+      {"mainTexture": "lampRed", "blend": "Multiply"}]}]}]})";
+
+TEST_F(NullRendering, MaterialInstancesBelongToTheirRenderer) {
+  Load(kLights);
+  MeshRenderer& one = Mr("Light 1");
+  MeshRenderer& two = Mr("Light 2");
+  one.material(1).SetTexture("_MainTex", "lampGreen");
+  one.material(0).DisableKeyword("_EMISSION");
+  one.material(0).SetColor("_Color", {1, 0, 0, 1});
+
+  EXPECT_EQ(one.material(1).mainTextureName(), "lampGreen");
+  EXPECT_EQ(one.material(1).mainTexture(), TextureLibrary::Get("lampGreen").get());
+  EXPECT_FALSE(one.material(0).IsKeywordEnabled("_EMISSION"));
+  EXPECT_EQ(one.material(0).GetColor("_Color"), (Color{1, 0, 0, 1}));
+  EXPECT_EQ(two.material(1).mainTextureName(), "lampRed");
+  EXPECT_TRUE(two.material(0).IsKeywordEnabled("_EMISSION"));
+  EXPECT_EQ(two.material(0).GetColor("_Color"), (Color{0.4f, 0.4f, 0.4f, 1}));
+
+  // What is drawn follows the instances: the frame's draws point at each renderer's own.
+  Frame();
+  bool sawGreen = false, sawRed = false;
+  for (const DrawItem& d : renderer.plan().blended) {
+    sawGreen |= d.material->mainTexture() == TextureLibrary::Get("lampGreen").get();
+    sawRed |= d.material->mainTexture() == TextureLibrary::Get("lampRed").get();
+  }
+  EXPECT_TRUE(sawGreen);
+  EXPECT_TRUE(sawRed);
+}
+
+TEST_F(NullRendering, TheGlowKeywordTogglesAndUnknownNamesChangeNothing) {
+  Load(kLights);
+  Material& glow = Mr("Light 1").material(0);
+  glow.DisableKeyword("_EMISSION");
+  EXPECT_FALSE(glow.IsKeywordEnabled("_EMISSION"));
+  glow.EnableKeyword("_EMISSION");
+  glow.EnableKeyword("_EMISSION");
+  EXPECT_TRUE(glow.IsKeywordEnabled("_EMISSION"));
+
+  LogCapture log;
+  Material& lamp = Mr("Light 1").material(1);
+  lamp.SetTexture("_MainTex", "lampPurple");
+  lamp.SetTexture("_BumpMap", "lampGreen");
+  glow.EnableKeyword("_GLOW");
+  EXPECT_EQ(lamp.mainTextureName(), "lampRed");
+  EXPECT_FALSE(glow.IsKeywordEnabled("_GLOW"));
+  EXPECT_TRUE(log.Contains("no built-in texture \"lampPurple\""));
+  EXPECT_TRUE(log.Contains("unknown texture property \"_BumpMap\""));
+  EXPECT_TRUE(log.Contains("unknown keyword \"_GLOW\""));
+
+  EXPECT_THROW(Mr("Light 1").material(2), std::out_of_range);
+}
+
+TEST_F(NullRendering, EachSubmeshAndExtraMaterialIsOneDrawAndHiddenThingsAreNot) {
+  Load(R"({"objects": [
+    {"name": "Camera", "transform": {"position": [0, 3, -12]}, "components": [{"type": "Camera"}]},
+    {"name": "Road", "components": [{"type": "MeshRenderer", "mesh": "RoadStraight", "length": 20,
+      "materials": [{"mainTexture": "road"}, {"mainTexture": "kerb"}]}]},
+    {"name": "Lamp", "transform": {"position": [3, 2, 0]}, "components": [{"type": "MeshRenderer",
+      "mesh": "Quad", "materials": [{}, {"mainTexture": "lampGreen", "blend": "Multiply"}]}]},
+    {"name": "Behind", "transform": {"position": [0, 1, -30]}, "components": [
+      {"type": "MeshRenderer", "mesh": "Box"}]},
+    {"name": "Off", "transform": {"position": [0, 1, 5]}, "components": [
+      {"type": "MeshRenderer", "mesh": "Box", "enabled": false}]},
+    {"name": "Car", "transform": {"position": [0, 0.02, 5]}, "children": [
+      {"name": "Body", "transform": {"position": [0, 0.6, 0]}, "components": [
+        {"type": "MeshRenderer", "mesh": "Box", "size": [1.8, 0.6, 4], "castShadow": true}]}]}
+  ]})");
+  Frame();
+  const RenderStats& s = renderer.stats();
+  // Road: asphalt and kerbs; lamp: quad plus its picture laid over; car body.
+  EXPECT_EQ(s.meshDraws, 5);
+  EXPECT_EQ(s.culled, 1);
+  EXPECT_EQ(s.shadowDraws, 1);
+  EXPECT_EQ(s.drawCalls, 5 + 1 + 1);  // and the sky
+  EXPECT_EQ(renderer.plan().blended.size(), 1u);
+  // The blob lies on the asphalt under the body, not at the body's underside.
+  ASSERT_EQ(renderer.plan().shadows.size(), 1u);
+  EXPECT_NEAR(renderer.plan().shadows[0].model[3].y, MeshLibrary::kRoadLift, 0.05f);
+
+  Obj("Off").GetComponent<MeshRenderer>()->SetEnabled(true);
+  Obj("Car").SetActive(false);
+  Frame();
+  EXPECT_EQ(renderer.stats().meshDraws, 5);
+  EXPECT_EQ(renderer.stats().shadowDraws, 0);
+}
+
+TEST_F(NullRendering, BadMeshAndMaterialFieldsNameTheFieldAndTheChoices) {
+  struct Case {
+    const char* component;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {R"({"type": "MeshRenderer", "mesh": "Pyramid"})", "expects one of None, Box"},
+      {R"({"type": "MeshRenderer", "mesh": "Box", "radius": -1})", "field \"radius\""},
+      {R"({"type": "MeshRenderer", "mesh": "RoadCurve", "angle": 0})", "field \"angle\""},
+      {R"({"type": "MeshRenderer", "materials": [{"mainTexture": "rooad"}]})",
+       "expects a built-in texture name (white, asphalt, road"},
+      {R"({"type": "MeshRenderer", "materials": [{"blend": "Glass"}]})", "field \"blend\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.component);
+    const std::string scene =
+        std::string(R"({"objects": [{"name": "Thing", "components": [)") + c.component + "]}]}";
+    try {
+      Load(scene);
+      ADD_FAILURE() << "loaded";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("Thing"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(NullRendering, TheShowcaseSceneLoadsAndPlansItsDrawsAndShadows) {
+  std::ifstream in(std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/RenderShowcase.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  Load(text.str(), "RenderShowcase");
+  Frame();
+  EXPECT_GT(renderer.stats().triangles, 3000);
+  EXPECT_GT(renderer.stats().culled, 0);
+  EXPECT_EQ(renderer.stats().shadowDraws, 2);  // the two cars
+}
+
+TEST_F(NullRendering, ScreenshotsNeedAWindow) {
+  LogCapture log;
+  EXPECT_FALSE(renderer.SaveScreenshot("/tmp/never.png"));
+  EXPECT_TRUE(log.Contains("nothing is drawn without a window"));
+}
+
+}  // namespace
+}  // namespace pl

@@ -1,0 +1,163 @@
+// Draws a small scene for real, in a GLES context of the offscreen video driver (EGL, no X
+// server) or, failing that, an X display, and checks the picture read back from the frame.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlesRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/ui/UiDrawList.h"
+#include "support/World.h"
+
+namespace pl {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb At(const Image& img, int x, int y) {
+  const uint8_t* p = img.Pixel(x, y);
+  return {p[0], p[1], p[2]};
+}
+
+class RenderSmoke : public test::World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    // The test run asks SDL for its dummy driver; a picture needs a real one.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::string why;
+    for (const char* driver : {"offscreen", "x11"}) {
+      if (std::string(driver) == "x11" && !std::getenv("DISPLAY")) continue;
+      WindowSettings ws;
+      ws.width = 640;
+      ws.height = 360;
+      ws.hidden = true;
+      ws.vsync = false;
+      ws.videoDriver = driver;
+      window = Window::Create(ws, &why);
+      if (window) break;
+    }
+    if (!window) GTEST_SKIP() << "no GLES 3 context can be created here: " << why;
+    renderer = std::make_unique<GlesRenderer>();
+    renderer->SetDrawableSize(window->drawableWidth(), window->drawableHeight());
+  }
+  void TearDown() override {
+    renderer.reset();
+    window.reset();
+    UiDrawList::Frame().Clear();
+    World::TearDown();
+  }
+
+  // Pixel of a world point seen through the drawing camera.
+  Vec2 Project(const Vec3& p) const {
+    const Camera* cam = renderer->lastCamera();
+    const float aspect = static_cast<float>(renderer->width()) / renderer->height();
+    const Vec4 clip = cam->ProjectionMatrix(aspect) * cam->ViewMatrix() * Vec4(p, 1);
+    const Vec2 ndc = Vec2(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * renderer->width(), (0.5f - ndc.y * 0.5f) * renderer->height()};
+  }
+
+  std::unique_ptr<Window> window;
+  std::unique_ptr<GlesRenderer> renderer;
+};
+
+TEST_F(RenderSmoke, DrawsTheSceneWithObjectsWhereTheCameraSeesThem) {
+  Load(ReadFile(std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/RenderSmoke.json"),
+       "RenderSmoke");
+  UiDrawList& ui = UiDrawList::Frame();
+  ui.Clear();
+  UiQuad q;
+  q.position = {100, 100};
+  q.size = {80, 80};
+  q.color = {0.1f, 0.9f, 0.2f, 1};
+  ui.Add(q);
+  Step();
+  renderer->Render(&scene(), ui);
+
+  Image img;
+  ASSERT_TRUE(renderer->ReadPixels(img));
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 360);
+
+  // Not blank: many distinct colours.
+  std::set<uint32_t> colours;
+  for (int y = 0; y < img.height; y += 7)
+    for (int x = 0; x < img.width; x += 7) {
+      const Rgb c = At(img, x, y);
+      colours.insert((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
+    }
+  EXPECT_GT(colours.size(), 50u);
+
+  const Vec2 red = Project({0, 1, 0});
+  const Rgb r = At(img, static_cast<int>(red.x), static_cast<int>(red.y));
+  EXPECT_GT(r.r, 150);
+  EXPECT_LT(r.g, 90);
+  EXPECT_LT(r.b, 90);
+
+  const Vec2 blue = Project({-5, 1, 2});
+  ASSERT_LT(blue.x, red.x);
+  const Rgb b = At(img, static_cast<int>(blue.x), static_cast<int>(blue.y));
+  EXPECT_GT(b.b, 150);
+  EXPECT_LT(b.r, 90);
+
+  // Sky above the horizon: blue-ish, brighter than the grass below.
+  const Rgb sky = At(img, 320, 5);
+  EXPECT_GT(sky.b, sky.r);
+  EXPECT_GT(sky.b, 150);
+  // The sky deepens from the horizon upwards.
+  const Vec2 horizon = Project({0, 3, 2000});
+  const Rgb low = At(img, 320, static_cast<int>(horizon.y) - 4);
+  EXPECT_LT(sky.r + 15, low.r);
+  const Vec2 field = Project({15, 0, 10});
+  const Rgb grass = At(img, static_cast<int>(field.x), static_cast<int>(field.y));
+  EXPECT_GT(grass.g, grass.r);
+  EXPECT_GT(grass.g, grass.b);
+
+  // The UI quad, scaled from the 1280x720 canvas to the 640x360 drawable.
+  const Rgb green = At(img, 50, 50);
+  EXPECT_LT(green.r, 60);
+  EXPECT_GT(green.g, 200);
+
+  // The stop sign: red around its middle, and its cut-out corners show the sky behind.
+  const Vec2 sign = Project({5, 2.2f, 1});
+  const Vec2 corner = Project({5 + 0.68f, 2.2f + 0.68f, 1});
+  int redPixels = 0;
+  for (int dy = -8; dy <= 8; ++dy)
+    for (int dx = -8; dx <= 8; ++dx) {
+      const Rgb c = At(img, static_cast<int>(sign.x) + dx, static_cast<int>(sign.y) + dy);
+      redPixels += c.r > 140 && c.g < 80 && c.b < 80;
+    }
+  EXPECT_GT(redPixels, 17 * 17 / 3);
+  const Rgb behind = At(img, static_cast<int>(corner.x), static_cast<int>(corner.y));
+  EXPECT_GT(behind.b, behind.r);
+
+  // The box's blob shadow darkens the asphalt just beside it.
+  EXPECT_EQ(renderer->stats().shadowDraws, 1);
+
+  const std::string shot = ::testing::TempDir() + "parkline_render_smoke.png";
+  ASSERT_TRUE(renderer->SaveScreenshot(shot));
+  SDL_Surface* loaded = IMG_Load(shot.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  EXPECT_EQ(loaded->w, 640);
+  EXPECT_EQ(loaded->h, 360);
+  SDL_FreeSurface(loaded);
+}
+
+}  // namespace
+}  // namespace pl
