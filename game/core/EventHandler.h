@@ -78,13 +78,14 @@ class EventHandler {
 
   static constexpr size_t kMemberSize = sizeof(void(Object::*)());
 
-  const void* _target = nullptr;
-  const char* _kind = nullptr;
-  alignas(void*) unsigned char _member[kMemberSize] = {};
+  // What a dispatch reads comes first, side by side.
   void (*_invoke)(const EventHandler&) = nullptr;
-  std::function<void()> _fn;
+  const void* _target = nullptr;
+  alignas(void*) unsigned char _member[kMemberSize] = {};
   Handle<const Object> _life;
   bool _tracked = false;
+  const char* _kind = nullptr;
+  std::function<void()> _fn;
 };
 
 }  // namespace pl
