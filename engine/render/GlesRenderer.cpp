@@ -348,7 +348,7 @@ struct GlesRenderer::Impl {
   void FrameUniforms(LitProgram& p, const FramePlan& plan) {
     if (p.frameSet == frame) return;
     p.frameSet = frame;
-    const Environment& e = plan.environment;
+    const RenderEnvironment& e = plan.environment;
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &plan.viewProjection[0][0]);
     glUniform1i(p.texture, 0);
     const Vec3 sun = e.TowardsSun();
@@ -389,7 +389,7 @@ struct GlesRenderer::Impl {
   }
 
   void DrawSky(const FramePlan& plan) {
-    const Environment& e = plan.environment;
+    const RenderEnvironment& e = plan.environment;
     UseProgram(skyProgram);
     const Mat4 inv = glm::inverse(plan.viewProjection);
     glUniformMatrix4fv(skyInverse, 1, GL_FALSE, &inv[0][0]);
