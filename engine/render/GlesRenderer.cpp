@@ -130,6 +130,15 @@ out vec4 oColor;
 void main() { oColor = texture(uTexture, vUv) * vColor; }
 )";
 
+// Plain panels and buttons are most of the UI's pixels: no texture fetch for them.
+const char* kUiPlainFragment = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
 GLuint Compile(GLenum type, const std::string& source) {
   GLuint s = glCreateShader(type);
   const char* src = source.c_str();
@@ -231,8 +240,8 @@ struct GlesRenderer::Impl {
   LitProgram lit[kVariantCount];
   GLuint skyProgram = 0;
   GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1;
-  GLuint uiProgram = 0;
-  GLint uiScreen = -1, uiTexture = -1;
+  GLuint uiProgram = 0, uiPlainProgram = 0;
+  GLint uiScreen = -1, uiTexture = -1, uiPlainScreen = -1;
   GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
   GLsizei skyIndexCount = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
@@ -438,6 +447,8 @@ struct GlesRenderer::Impl {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     SetBlend(BlendMode::Transparent);
+    UseProgram(uiPlainProgram);
+    glUniform2f(uiPlainScreen, static_cast<float>(width), static_cast<float>(height));
     UseProgram(uiProgram);
     glUniform2f(uiScreen, static_cast<float>(width), static_cast<float>(height));
     glUniform1i(uiTexture, 0);
@@ -473,7 +484,12 @@ struct GlesRenderer::Impl {
         scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
       }
       if (run.clipped) glScissor(run.clip[0], run.clip[1], run.clip[2], run.clip[3]);
-      BindTexture(Texture(run.image));
+      if (run.image) {
+        UseProgram(uiProgram);
+        BindTexture(Texture(run.image));
+      } else {
+        UseProgram(uiPlainProgram);
+      }
       // Draw in chunks the index buffer can address, rebasing the vertex pointer each time.
       for (uint32_t done = 0; done < run.quadCount;) {
         const uint32_t first = run.firstQuad + done;
@@ -543,6 +559,8 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
   s.uiProgram = Link(kUiVertex, kUiFragment, "");
   s.uiScreen = glGetUniformLocation(s.uiProgram, "uScreen");
   s.uiTexture = glGetUniformLocation(s.uiProgram, "uTexture");
+  s.uiPlainProgram = Link(kUiVertex, kUiPlainFragment, "");
+  s.uiPlainScreen = glGetUniformLocation(s.uiPlainProgram, "uScreen");
 
   // A grid over the screen, fine enough for the gradient to stay smooth when the camera rolls.
   std::vector<float> grid;
@@ -605,6 +623,7 @@ GlesRenderer::~GlesRenderer() {
   for (auto& p : s.lit) glDeleteProgram(p.id);
   glDeleteProgram(s.skyProgram);
   glDeleteProgram(s.uiProgram);
+  glDeleteProgram(s.uiPlainProgram);
   glDeleteVertexArrays(1, &s.skyVao);
   glDeleteBuffers(1, &s.skyVbo);
   glDeleteBuffers(1, &s.skyIbo);
