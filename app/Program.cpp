@@ -1,27 +1,36 @@
 #include "app/Program.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/input/DevMode.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
 #include "engine/net/Application.h"
+#include "engine/platform/Window.h"
 #include "engine/prefs/SqlitePreferencesStore.h"
+#include "engine/render/GlesRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace pl::app {
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr const char* kStartScene = "Start";
+// A longer stall (a dragged window, a debugger) is not simulated in one go.
+constexpr float kMaxWindowedFrame = 0.1f;
 
 void SayNotBuilt(const char* option) {
   Log::Warning("{} is accepted but not available in this build yet", option);
@@ -38,6 +47,7 @@ bool Program::LimitReached(long frame) const {
 int Program::Run() {
   Application::SetHeadless(_o.headless);
   AudioDevice::SetHeadless(_o.headless);
+  DevMode::SetEnabled(_o.dev);
   if (!_o.traceFile.empty() && !Trace::OpenFile(_o.traceFile)) return kExitBadOptions;
 
   bool untilSeen = false;
@@ -54,12 +64,27 @@ int Program::Run() {
   if (_o.level) SayNotBuilt("--level");
   if (_o.vehicle) SayNotBuilt("--vehicle");
   if (_o.autopilot) SayNotBuilt("--autopilot");
-  if (!_o.screenshot.empty()) SayNotBuilt("--screenshot");
   if (!_o.promoUrl.empty()) SayNotBuilt("--promo-url");
   if (!_o.ads.empty()) SayNotBuilt("--ads");
-  if (!_o.headless) {
-    Log::Error("The windowed game is not available in this build yet; run with --headless");
+  if (_o.headless && !_o.screenshot.empty()) {
+    Log::Error("--screenshot needs a window (run it without --headless, under Xvfb on a server)");
     return kExitBadOptions;
+  }
+
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Renderer> renderer;
+  if (!_o.headless) {
+    WindowSettings ws;
+    ws.width = _o.width;
+    ws.height = _o.height;
+    ws.fullscreen = _o.fullscreen;
+    std::string why;
+    window = Window::Create(ws, &why);
+    if (!window) {
+      Log::Error("No window: {} (use --headless to run without one)", why);
+      return kExitBadOptions;
+    }
+    renderer = std::make_unique<GlesRenderer>();
   }
 
   // The player's progress: SQLite in the data folder (a damaged file is moved aside by the
@@ -78,10 +103,23 @@ int Program::Run() {
     }
   }
   Input::Reset();
-  FrameLoop::SetInputHook([&script] {
+  FrameLoop::SetInputHook([&script, &window] {
     Input::BeginFrame();
+    if (window) window->PumpEvents();
     if (script) script->Apply(Time::frameCount(), Time::time());
   });
+  long frame = 0;
+  if (renderer) {
+    FrameLoop::SetRenderHook([&] {
+      renderer->SetDrawableSize(window->drawableWidth(), window->drawableHeight());
+      UiDrawList& ui = UiDrawList::Frame();
+      ui.rasterScale = static_cast<float>(window->drawableHeight()) / UiDrawList::kReferenceHeight;
+      renderer->Render(SceneManager::ActiveScene(), ui);
+      // The back buffer still holds this frame until the swap.
+      if (!_o.screenshot.empty() && LimitReached(frame + 1))
+        renderer->SaveScreenshot(_o.screenshot);
+    });
+  }
 
   std::string scene = _o.scene.empty() ? kStartScene : _o.scene;
   try {
@@ -98,13 +136,25 @@ int Program::Run() {
     return kExitContentError;
   }
 
-  // Headless, every frame is exactly 1/60 s; the run ends at a limit of the command line, at
-  // the awaited event, or when the game quits.
-  long frame = 0;
-  while (!untilSeen && !LimitReached(frame) && !Application::QuitRequested()) {
-    FrameLoop::RunFrame(kHeadlessFrame);
+  // Headless, every frame is exactly 1/60 s; windowed, frames take their measured real time
+  // (paced by vsync). The run ends at a limit of the command line, at the awaited event, when
+  // the window closes or when the game quits.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  while (!untilSeen && !LimitReached(frame) && !Application::QuitRequested() &&
+         !(window && window->quitRequested())) {
+    float dt = kHeadlessFrame;
+    if (window && !_o.frames && !_o.seconds) {
+      Clock::time_point now = Clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      dt = std::clamp(dt, 0.0001f, kMaxWindowedFrame);
+      last = now;
+    }
+    FrameLoop::RunFrame(dt);
+    if (window) window->SwapBuffers();
     frame++;
   }
+  FrameLoop::Reset();
   SceneManager::UnloadAll();
   Trace::Close();
   if (!_o.until.empty()) return untilSeen ? kExitOk : kExitUntilNotReached;

@@ -1,6 +1,11 @@
 // What the UI wants drawn this frame, in reference-canvas pixels (1280x720, origin top left,
 // y down), back to front. The UI fills it headless as well; the GLES renderer scales it to the
 // window and draws it over the 3D view.
+//
+// Scaling rule (UiCanvasMapping): the reference canvas is scaled uniformly by
+// windowHeight / 720 and centred horizontally, so the canvas always fills the window's height;
+// on a window wider than 16:9 bars are left at the sides, on a narrower one the canvas's left
+// and right edges fall outside the window. Pointer positions map back through the same rule.
 #pragma once
 
 #include <vector>
@@ -26,6 +31,10 @@ class UiDrawList {
   void Add(const UiQuad& q) { quads.push_back(q); }
   std::vector<UiQuad> quads;
 
+  // Window pixels per canvas pixel. The window layer sets it (UiCanvasMapping::scale) so that
+  // text is rasterised at the window's resolution instead of being stretched; 1 headless.
+  float rasterScale = 1;
+
   // The list of the current frame: the UI system refills it in the pre-render phase, the
   // renderer draws it.
   static UiDrawList& Frame() {
@@ -35,6 +44,21 @@ class UiDrawList {
 
   static constexpr float kReferenceWidth = 1280;
   static constexpr float kReferenceHeight = 720;
+};
+
+// The canvas-to-window mapping of the scaling rule above.
+struct UiCanvasMapping {
+  float scale = 1;    // window pixels per canvas pixel
+  Vec2 offset{0, 0};  // window pixels of the canvas's top-left corner
+
+  static UiCanvasMapping ForWindow(float windowWidth, float windowHeight) {
+    UiCanvasMapping m;
+    m.scale = windowHeight > 0 ? windowHeight / UiDrawList::kReferenceHeight : 1.0f;
+    m.offset = {(windowWidth - UiDrawList::kReferenceWidth * m.scale) * 0.5f, 0.0f};
+    return m;
+  }
+  Vec2 ToWindow(const Vec2& canvas) const { return offset + canvas * scale; }
+  Vec2 ToCanvas(const Vec2& window) const { return (window - offset) / scale; }
 };
 
 }  // namespace pl

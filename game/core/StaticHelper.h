@@ -12,15 +12,17 @@
 
 namespace pl {
 
+class WheelCollider;  // engine/physics/WheelCollider.h: included where it is set or read
+
 class StaticHelper : public Component {
  public:
   // No house advert has been started yet in this process.
   static inline bool firstRun = true;
 
-  int currentPrice = 0;  // coins: price of the vehicle about to be bought or unlocked
-  int totalLevels = 0;   // level objects in the driving scene
-  int currentLevel = 0;  // zero-based index of the level being played
-  int levelPoints = 0;   // the active level's points value
+  int currentPrice = 0;    // coins: price of the vehicle about to be bought or unlocked
+  int totalLevels = 0;     // level objects in the driving scene
+  int currentLevel = 0;    // zero-based index of the level being played
+  int levelPoints = 0;     // the active level's points value
   int64_t targetTime = 0;  // 100-ns ticks: target time of the level
   int64_t yourTime = 0;    // 100-ns ticks: the player's time on the result screen
   int starsAwarded = 0;    // 0 to 3
@@ -31,8 +33,8 @@ class StaticHelper : public Component {
   bool rightIndicator = false;
   int lastCheckpoint = 1;  // number of the checkpoint trigger passed last
   // The front-left wheel collider of the player's vehicle (its steer angle drives the
-  // indicators). Held as a plain component handle until the physics wheel collider exists.
-  Handle<Component> wheelCollider;
+  // indicators).
+  Handle<WheelCollider> wheelCollider;
   int currentSpeedLimit = 30;  // km/h
   int numberOfInfractions = 0;
   std::string plateName;  // unused: the plate name lives in the save store

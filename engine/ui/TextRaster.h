@@ -1,0 +1,58 @@
+// Turns a text into a picture with SDL2_ttf: white glyphs on transparent, tinted when drawn,
+// so colour changes and fades never re-render. Each Text (and each drop-down item) owns one;
+// it renders again only when the text or its style changes. Lines break at '\n' and, when a
+// wrap width is given, between words.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/render/Image.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace pl::ui {
+
+PL_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+        LowerLeft, LowerCenter, LowerRight)
+
+// 0 left, 0.5 centre, 1 right; and 0 top, 0.5 middle, 1 bottom.
+Vec2 AnchorFraction(TextAnchor anchor);
+
+struct TextStyle {
+  int fontSize = 24;  // reference pixels per em
+  bool bold = false;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  float wrapWidth = 0;    // reference pixels; 0 or less: no wrapping
+  float lineSpacing = 1;  // times the font's line height
+  float scale = 1;        // window pixels per reference pixel to rasterise at
+  bool operator==(const TextStyle&) const = default;
+};
+
+class TextRaster {
+ public:
+  // The picture of `text`, or nullptr for an empty text. Throws FontError without a font.
+  const Image* Render(std::string_view text, const TextStyle& style);
+  // The size `text` takes in `style`, in reference pixels, without rendering it.
+  static Vec2 Measure(std::string_view text, const TextStyle& style);
+
+  // Of the last render, in reference pixels.
+  Vec2 size() const { return _size; }
+  // Where the last line ends, from the picture's top-left corner (the caret of an input).
+  Vec2 lastLineEnd() const { return _lastLineEnd; }
+  // How often a picture was made (tests check that unchanged texts are not re-rendered).
+  int renderCount() const { return _renderCount; }
+
+ private:
+  std::string _text;
+  TextStyle _style;
+  bool _valid = false;
+  ImagePtr _image;
+  Vec2 _size{0, 0};
+  Vec2 _lastLineEnd{0, 0};
+  int _renderCount = 0;
+};
+
+}  // namespace pl::ui

@@ -1,0 +1,129 @@
+#include "game/level/GameTimer.h"
+
+#include "engine/scene/SceneSingleton.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Text.h"
+#include "game/core/EventManager.h"
+#include "game/core/StaticHelper.h"
+#include "game/level/DurationText.h"
+
+namespace pl {
+
+PL_COMPONENT(GameTimer)
+
+namespace {
+
+// Half away from zero, as the wall clock's millisecond arithmetic rounds.
+int64_t RoundToMilliseconds(int64_t ticks) {
+  constexpr int64_t ms = DurationText::kTicksPerMillisecond;
+  return ticks >= 0 ? (ticks + ms / 2) / ms * ms : -((-ticks + ms / 2) / ms * ms);
+}
+
+void Show(const Handle<ui::Text>& text, const char* value) {
+  if (ui::Text* t = text.get()) t->text = value;
+}
+
+}  // namespace
+
+void GameTimer::Describe(Fields<GameTimer>& f) {
+  f.Field("stars", &GameTimer::stars);
+  f.Field("extraTime", &GameTimer::extraTime);
+}
+
+void GameTimer::Awake() {
+  if (!ClaimSingleton(_instance, this)) return;
+  _timerText = GetComponent<ui::Text>();
+}
+
+void GameTimer::OnEnable() {
+  EventManager::StartListening("CarMoved", this, &GameTimer::ResumeTimer);
+  EventManager::StartListening("RestartByCollision", this, &GameTimer::StopTimer);
+  EventManager::StartListening("SuccessfulParking", this, &GameTimer::StopTimer);
+  EventManager::StartListening("StopGame", this, &GameTimer::StopTimer);
+  EventManager::StartListening("LevelSetup", this, &GameTimer::SetTargetTimes);
+}
+
+void GameTimer::OnDisable() {
+  EventManager::StopListening("CarMoved", this, &GameTimer::ResumeTimer);
+  EventManager::StopListening("RestartByCollision", this, &GameTimer::StopTimer);
+  EventManager::StopListening("SuccessfulParking", this, &GameTimer::StopTimer);
+  EventManager::StopListening("StopGame", this, &GameTimer::StopTimer);
+  EventManager::StopListening("LevelSetup", this, &GameTimer::SetTargetTimes);
+}
+
+void GameTimer::Update() {
+  if (!_isTimerEnabled) return;
+  const int64_t elapsed = GetCurrentTime();
+  UpdateTimer(elapsed);
+  _stopTime = elapsed;
+  // Written every running frame, so the completed dialog reads the final time whichever
+  // "SuccessfulParking" listener runs first.
+  if (StaticHelper* run = StaticHelper::instance()) run->yourTime = elapsed;
+  // Free driving sets no target: with a zero target every time would count as a failure.
+  if (!doCompare || targetTime == 0) return;
+  Compare(elapsed);
+}
+
+void GameTimer::Compare(int64_t elapsed) {
+  const int64_t target = targetTime;
+  compareStatus = elapsed < target ? -1 : (elapsed == target ? 0 : 1);
+  if (elapsed <= target) {
+    Show(stars, "3");
+    return;
+  }
+  // Whole ticks compare exactly, as the real-number seconds of the rule would.
+  const int64_t over = elapsed - target;
+  StaticHelper* run = StaticHelper::instance();
+  if (over <= target) {
+    Show(stars, "2");
+    if (run) run->starsAwarded = 2;
+  } else if (over < 2 * target) {
+    Show(stars, "1");
+    if (run) run->starsAwarded = 1;
+  } else if (over == 2 * target) {
+    // Exactly three times the target: neither a star change nor a failure yet.
+  } else if (extraTime && over <= 4 * target) {
+    // The level grants extra time up to five times the target.
+  } else {
+    // StopTimer listens too, so this is raised once.
+    EventManager::Trigger("StopGame");
+  }
+}
+
+void GameTimer::StartTimer() {
+  _startTime = WallClock::NowTicks() - _pomak;
+  _isTimerEnabled = true;
+}
+
+void GameTimer::UpdateTimer(int64_t elapsed) {
+  if (ui::Text* t = _timerText.get()) DurationText::Format(elapsed, t->text);
+  _lastTime = elapsed;
+}
+
+int64_t GameTimer::GetCurrentTime() const {
+  return WallClock::NowTicks() - _startTime;
+}
+
+void GameTimer::StopTimer() {
+  _isTimerEnabled = false;
+  _pomak = _lastTime;
+}
+
+void GameTimer::ResumeTimer() {
+  _startTime = WallClock::NowTicks();
+  int64_t offset = _stopTime;
+  StaticHelper* run = StaticHelper::instance();
+  if (run && run->isRewind) {
+    run->isRewind = false;
+    offset = _pomak;
+  }
+  _startTime -= RoundToMilliseconds(offset);
+  _isTimerEnabled = true;
+}
+
+void GameTimer::SetTargetTimes() {
+  doCompare = true;
+  if (StaticHelper* run = StaticHelper::instance()) targetTime = run->targetTime;
+}
+
+}  // namespace pl

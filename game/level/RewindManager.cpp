@@ -1,0 +1,111 @@
+#include "game/level/RewindManager.h"
+
+#include "engine/Math.h"
+#include "engine/input/DevMode.h"
+#include "engine/input/Input.h"
+#include "engine/path/PathFollower.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+#include "game/core/EventManager.h"
+
+namespace pl {
+
+PL_COMPONENT(RewindManager)
+
+void RewindManager::Describe(Fields<RewindManager>& f) {
+  f.Field("_recordTime", &RewindManager::_recordTime);
+}
+
+void RewindManager::Awake() {
+  _rigidbody = GetComponent<Rigidbody>();
+  _pathFollower = GetComponent<PathFollower>();
+  // N steps of history plus the pose of the current step: 251 poses for 5 s at 0.02 s.
+  const float steps = math::RoundHalfEven(_recordTime / Time::fixedDeltaTime());
+  const size_t n = steps > 0 ? static_cast<size_t>(steps) : 0;
+  _rewindFrames = RewindBuffer(n + 1);
+}
+
+void RewindManager::OnEnable() {
+  EventManager::StartListening("Rewind", this, &RewindManager::StartRewind);
+  EventManager::StartListening("CarMoved", this, &RewindManager::StartRecording);
+  EventManager::StartListening("ResumeGame", this, &RewindManager::StartRecording);
+  EventManager::StartListening("RestartByCollision", this, &RewindManager::StopRecording);
+  EventManager::StartListening("StopGame", this, &RewindManager::StopRecording);
+}
+
+void RewindManager::OnDisable() {
+  EventManager::StopListening("Rewind", this, &RewindManager::StartRewind);
+  EventManager::StopListening("CarMoved", this, &RewindManager::StartRecording);
+  EventManager::StopListening("ResumeGame", this, &RewindManager::StartRecording);
+  EventManager::StopListening("RestartByCollision", this, &RewindManager::StopRecording);
+  EventManager::StopListening("StopGame", this, &RewindManager::StopRecording);
+}
+
+void RewindManager::Update() {
+  // Free rewinds for testing only: a player must not be able to undo every crash.
+  if (!DevMode::enabled()) return;
+  if (Input::GetKeyDown(Key::I)) StartRewind();
+  if (Input::GetKeyUp(Key::O)) StopRewind();
+}
+
+void RewindManager::FixedUpdate() {
+  if (_isRewinding) {
+    RewindStep();
+  } else if (_canRecord) {
+    RecordStep();
+  }
+}
+
+void RewindManager::RecordStep() {
+  const Transform& t = transform();
+  _rewindFrames.PushFront(RewindStructure(t.position(), t.rotation()));
+}
+
+void RewindManager::RewindStep() {
+  if (_rewindFrames.empty()) {
+    StopRewind();
+    return;
+  }
+  // A path follower drives its object back along the path; its poses only keep time with the
+  // other rewinding objects.
+  if (!_pathFollower) {
+    const RewindStructure& pose = _rewindFrames.Front();
+    transform().SetPositionAndRotation(pose.Position, pose.Rotation);
+  }
+  _rewindFrames.PopFront();
+}
+
+void RewindManager::StartRewind() {
+  // Releases a car that the crash froze.
+  if (Rigidbody* body = _rigidbody.get()) body->SetConstraints(RigidbodyConstraints::None);
+  EventManager::Trigger("StartRewind");
+  _isRewinding = true;
+  if (PathFollower* follower = _pathFollower.get()) {
+    follower->SetSpeed(-kPathRewindSpeed);
+  } else if (Rigidbody* body = _rigidbody.get()) {
+    body->SetKinematic(true);
+  }
+}
+
+void RewindManager::StopRewind() {
+  _isRewinding = false;
+  if (PathFollower* follower = _pathFollower.get()) {
+    follower->SetSpeed(kPathRewindSpeed);
+  } else if (Rigidbody* body = _rigidbody.get()) {
+    body->SetKinematic(false);
+  }
+  EventManager::Trigger("StopRewind");
+}
+
+void RewindManager::StartRecording() {
+  _canRecord = true;
+  EventManager::Trigger("StartRecording");
+}
+
+void RewindManager::StopRecording() {
+  _canRecord = false;
+  EventManager::Trigger("StopRecording");
+}
+
+}  // namespace pl

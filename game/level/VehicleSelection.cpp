@@ -1,0 +1,77 @@
+#include "game/level/VehicleSelection.h"
+
+#include <string>
+
+#include "engine/physics/VehicleInputSettings.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneSingleton.h"
+#include "game/cameras/SmoothFollowCamera.h"
+#include "game/cameras/SmoothFollowCameraConfig.h"
+#include "game/core/EventManager.h"
+#include "game/core/SaveSystem.h"
+#include "game/level/CarManager.h"
+
+namespace pl {
+
+PL_COMPONENT(VehicleSelection)
+
+void VehicleSelection::Describe(Fields<VehicleSelection>& f) {
+  f.Field("vehicles", &VehicleSelection::vehicles);
+  f.Field("mainCamera", &VehicleSelection::mainCamera);
+}
+
+void VehicleSelection::Awake() {
+  ClaimSingleton(_instance, this);
+}
+
+SceneObject& VehicleSelection::GetActiveVehicle() const {
+  const int v = SaveSystem::GetSelectedVehicle();
+  SceneObject* vehicle = v >= 0 && v < static_cast<int>(vehicles.size())
+                             ? vehicles[static_cast<size_t>(v)].get()
+                             : nullptr;
+  if (!vehicle) {
+    throw ContentError(gameObject().Path() + ": VehicleSelection: the selected vehicle " +
+                       std::to_string(v) + " is not among the " + std::to_string(vehicles.size()) +
+                       " entries of field \"vehicles\"");
+  }
+  return *vehicle;
+}
+
+CarManager* VehicleSelection::GetCarManager() const {
+  return GetActiveVehicle().GetComponent<CarManager>();
+}
+
+void VehicleSelection::SetVehicle(Transform& start) {
+  SceneObject& vehicle = GetActiveVehicle();
+  const Vec3 position = start.position();
+  const Quat rotation = start.rotation();
+  // Placed before it wakes as well as after, so that its physics body is
+  // created at the start pose instead of being pulled there from wherever the
+  // scene left it.
+  vehicle.transform().SetPositionAndRotation(position, rotation);
+  vehicle.SetActive(true);
+  vehicle.transform().SetPositionAndRotation(position, rotation);
+
+  if (SmoothFollowCamera* camera = mainCamera.get()) {
+    if (auto* config = vehicle.GetComponent<SmoothFollowCameraConfig>()) {
+      camera->defaultDistance = config->distance;
+    }
+    camera->target.Reset(&vehicle);
+  }
+
+  const int steering = SaveSystem::GetSteering();
+  if (steering == 0) {
+    VehicleInputSettings::SetUseSteeringWheel(false);
+    VehicleInputSettings::SetUseTilt(false);
+  } else if (steering == 1) {
+    VehicleInputSettings::SetUseSteeringWheel(false);
+    VehicleInputSettings::SetUseTilt(true);
+  } else {
+    // The tilt flag is left as it was: these settings outlive the scene.
+    VehicleInputSettings::SetUseSteeringWheel(true);
+  }
+
+  EventManager::Trigger("PlayerCarSpawned");
+}
+
+}  // namespace pl

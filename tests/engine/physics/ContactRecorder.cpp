@@ -1,0 +1,7 @@
+#include "ContactRecorder.h"
+
+namespace pl::test {
+
+PL_COMPONENT(ContactRecorder)
+
+}  // namespace pl::test

@@ -1,0 +1,68 @@
+// Fixture for the vehicle tests: a long flat road slab, one vehicle template on it, input reset
+// before and after, and helpers that drive and measure in physics steps of 0.02 s.
+#pragma once
+
+#include <string>
+
+#include "ContactRecorder.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/VehicleController.h"
+#include "engine/physics/VehicleInputSettings.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace pl::test {
+
+class VehicleTest : public PhysicsTest {
+ protected:
+  static constexpr float kStep = 0.02f;  // s
+
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    Input::Reset();
+    VehicleInputSettings::Reset();
+  }
+  void TearDown() override {
+    Input::Reset();
+    VehicleInputSettings::Reset();
+    PhysicsTest::TearDown();
+  }
+
+  // The road runs from z = -100 to z = 5900; `extra` adds scene objects.
+  VehicleController& LoadVehicle(const std::string& templateName, const std::string& extra = "") {
+    Load(R"({"objects": [
+      {"name": "Road", "tag": "Road", "transform": {"position": [0, -0.5, 2900]},
+       "components": [{"type": "BoxCollider", "size": [200, 1, 6000]}]},
+      {"name": "Vehicle", "template": ")" +
+         templateName + R"("})" + extra + "]}");
+    vehicle = Obj("Vehicle").GetComponent<VehicleController>();
+    body = Obj("Vehicle").GetComponent<Rigidbody>();
+    PhysicsSteps(50);  // settle on the springs
+    return *vehicle;
+  }
+
+  Vec3 Position() { return Obj("Vehicle").transform().position(); }
+  float Heading() { return Obj("Vehicle").transform().eulerAngles().y; }  // degrees, 0..360
+
+  // Physics steps until the speed reaches `kmh`; -1 when it has not after `limit` steps.
+  int StepsToReach(float kmh, int limit) {
+    for (int i = 1; i <= limit; ++i) {
+      PhysicsSteps();
+      if (vehicle->speed() >= kmh) return i;
+    }
+    return -1;
+  }
+  // Steps until the speed is at most `kmh`.
+  int StepsToSlowTo(float kmh, int limit) {
+    for (int i = 1; i <= limit; ++i) {
+      PhysicsSteps();
+      if (vehicle->speed() <= kmh) return i;
+    }
+    return -1;
+  }
+
+  VehicleController* vehicle = nullptr;
+  Rigidbody* body = nullptr;
+};
+
+}  // namespace pl::test

@@ -1,0 +1,7 @@
+#include "UiWorld.h"
+
+namespace pl::test {
+
+PL_COMPONENT(CallLog)
+
+}  // namespace pl::test

@@ -1,0 +1,39 @@
+// A recording subscriber for the event bus: hears the named events while alive and keeps the
+// order in which they were raised, so a test reads `EXPECT_EQ(rec.heard, (Events{...}))`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/core/EventManager.h"
+
+namespace pl::test {
+
+using Events = std::vector<std::string>;
+
+class EventRecorder {
+ public:
+  explicit EventRecorder(Events names) : _names(std::move(names)) {
+    for (const std::string& n : _names) {
+      EventManager::StartListening(n, this, [this, n] { heard.push_back(n); });
+    }
+  }
+  ~EventRecorder() {
+    for (const std::string& n : _names) EventManager::StopListening(n, this);
+  }
+  EventRecorder(const EventRecorder&) = delete;
+  EventRecorder& operator=(const EventRecorder&) = delete;
+
+  size_t Count(const std::string& name) const {
+    size_t n = 0;
+    for (const std::string& h : heard) n += h == name;
+    return n;
+  }
+
+  Events heard;
+
+ private:
+  Events _names;
+};
+
+}  // namespace pl::test
