@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
-#include "engine/render/CanvasMapping.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace pl {
 namespace {

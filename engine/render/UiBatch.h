@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/Math.h"
-#include "engine/render/CanvasMapping.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace pl {

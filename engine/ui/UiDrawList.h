@@ -2,7 +2,7 @@
 // y down), back to front. The UI fills it headless as well; the GLES renderer scales it to the
 // window and draws it over the 3D view.
 //
-// Scaling rule (UiCanvasMapping): the reference canvas is scaled uniformly by
+// Scaling rule (CanvasMapping): the reference canvas is scaled uniformly by
 // windowHeight / 720 and centred horizontally, so the canvas always fills the window's height;
 // on a window wider than 16:9 bars are left at the sides, on a narrower one the canvas's left
 // and right edges fall outside the window. Pointer positions map back through the same rule.
@@ -31,7 +31,7 @@ class UiDrawList {
   void Add(const UiQuad& q) { quads.push_back(q); }
   std::vector<UiQuad> quads;
 
-  // Window pixels per canvas pixel. The window layer sets it (UiCanvasMapping::scale) so that
+  // Window pixels per canvas pixel. The window layer sets it (CanvasMapping::scale) so that
   // text is rasterised at the window's resolution instead of being stretched; 1 headless.
   float rasterScale = 1;
 
@@ -46,13 +46,15 @@ class UiDrawList {
   static constexpr float kReferenceHeight = 720;
 };
 
-// The canvas-to-window mapping of the scaling rule above.
-struct UiCanvasMapping {
+// The canvas-to-window mapping of the scaling rule above: the renderer draws the UI with it
+// and the window layer turns mouse and touch positions back into canvas pixels with it.
+struct CanvasMapping {
   float scale = 1;    // window pixels per canvas pixel
   Vec2 offset{0, 0};  // window pixels of the canvas's top-left corner
 
-  static UiCanvasMapping ForWindow(float windowWidth, float windowHeight) {
-    UiCanvasMapping m;
+  // For a window (or drawable) of width x height pixels.
+  static CanvasMapping For(float windowWidth, float windowHeight) {
+    CanvasMapping m;
     m.scale = windowHeight > 0 ? windowHeight / UiDrawList::kReferenceHeight : 1.0f;
     m.offset = {(windowWidth - UiDrawList::kReferenceWidth * m.scale) * 0.5f, 0.0f};
     return m;

@@ -103,7 +103,7 @@ TEST(RectTransformMaths, CanvasMappingScalesByHeightAndCentres) {
       {{640, 360}, 0.5f, {0, 0}},
   };
   for (const Case& c : cases) {
-    const UiCanvasMapping m = UiCanvasMapping::ForWindow(c.window.x, c.window.y);
+    const CanvasMapping m = CanvasMapping::For(c.window.x, c.window.y);
     EXPECT_FLOAT_EQ(m.scale, c.scale);
     EXPECT_EQ(m.offset, c.offset);
     const Vec2 p{1000, 500};
@@ -112,7 +112,7 @@ TEST(RectTransformMaths, CanvasMappingScalesByHeightAndCentres) {
     EXPECT_NEAR(back.y, p.y, 1e-3f);
   }
   // The canvas centre is the window centre.
-  const UiCanvasMapping wide = UiCanvasMapping::ForWindow(2400, 1080);
+  const CanvasMapping wide = CanvasMapping::For(2400, 1080);
   EXPECT_EQ(wide.ToWindow({640, 360}), Vec2(1200, 540));
 }
 
