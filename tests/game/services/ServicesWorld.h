@@ -35,7 +35,10 @@ class RecordingBridge : public NativeBridge {
   }
 };
 
-// Hears the named events, in order, while alive.
+// Hears the named events, in order, while alive. Other test folders define their own
+// pl::test::EventRecorder; the inline namespace gives this one its own linker names, so the
+// test binary does not mix members of different classes of the same name.
+inline namespace services {
 class EventRecorder {
  public:
   explicit EventRecorder(std::initializer_list<const char*> names) : _names(names) {
@@ -52,6 +55,7 @@ class EventRecorder {
  private:
   std::vector<const char*> _names;
 };
+}  // namespace services
 
 class ServicesWorld : public World {
  protected:
