@@ -40,8 +40,10 @@ struct Pose {
   Vec3 Apply(const Vec3& p) const { return position + rotation * (scale * p); }
 };
 
-// Pose of `o` relative to `ancestor` (nullptr: the world). `ancestor` must be above `o` or null.
+// Pose of `o` relative to `ancestor` (nullptr: the world; `o` itself: identity). `ancestor`
+// must be `o`, above it, or null.
 inline Pose PoseOf(const SceneObject& o, const SceneObject* ancestor = nullptr) {
+  if (&o == ancestor) return Pose{};
   const Transform& t = o.transform();
   Pose p{t.localPosition(), t.localRotation(), t.localScale()};
   for (const SceneObject* up = o.parent(); up && up != ancestor; up = up->parent()) {

@@ -145,6 +145,28 @@ std::vector<TriggerCase> Cases() {
          {"Zone:TriggerEnter:Body(Player)", "Body:TriggerEnter:Zone(ParkingZone)",
           "Car:TriggerEnter:Zone(ParkingZone)", "Zone:TriggerStay:Marker(FrontParkingZone)",
           "Marker:TriggerStay:Zone(ParkingZone)", "Car:TriggerStay:Zone(ParkingZone)"}}}},
+      {"a body's own collider and its child's each report from where they are",
+       R"({"name": "Zone", "tag": "Zone", "transform": {"position": [0, 0, 40]}, "components": [
+            {"type": "BoxCollider", "isTrigger": true, "size": [6, 3, 6]},
+            {"type": "ContactRecorder"}]},
+          {"name": "Car", "tag": "Player", "transform": {"position": [0, 0, -20]}, "components": [
+            {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [1.8, 1, 4]}],
+           "children": [
+            {"name": "Nose", "tag": "Nose", "transform": {"position": [0, 0, 1.8]},
+             "components": [{"type": "BoxCollider", "size": [0.2, 0.2, 0.2]}]}]})",
+       {{nullptr, {}},
+        {[] {
+           Place("Car", {0, 0, 40});
+         },
+         {"Zone:TriggerEnter:Car(Player)", "Zone:TriggerEnter:Nose(Nose)"}},
+        {[] {
+           Place("Car", {0, 0, 60});
+         },
+         {"Zone:TriggerExit:Car(Player)", "Zone:TriggerExit:Nose(Nose)"}},
+        {[] {
+           Place("Car", {0, 0, 44});
+         },
+         {"Zone:TriggerEnter:Car(Player)"}}}},
       {"a static trigger moved onto a body reports as well",
        kZoneAndMover,
        {{nullptr, {}},
