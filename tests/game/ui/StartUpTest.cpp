@@ -103,6 +103,14 @@ TEST_F(StartUp, GarageLoadsHalfASecondAfterTheStartOnEveryStart) {
   }
 }
 
+TEST_F(StartUp, TheGamesStartUpSceneSetsUpAndGoesToTheGarage) {
+  SceneManager::LoadSceneNow("Start");
+  Step(31);
+  EXPECT_TRUE(test::SceneStubs::Showing("Garage"));
+  EXPECT_FALSE(SaveSystem::IsFirstRun());
+  EXPECT_TRUE(SaveSystem::IsVehicleUnlocked(0));
+}
+
 TEST_F(StartUp, LoadingOverlayStartsHiddenAndEachSceneRegistersItsOwn) {
   Load(R"({"objects": [
     {"name": "Canvas", "components": [{"type": "LoadingScreen", "loadingScreen": "Canvas/Loading"}],
