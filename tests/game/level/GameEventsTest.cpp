@@ -320,16 +320,16 @@ TEST_F(GameFlow, NextLevelGoesToTheNextUnlockedLevelOrTheList) {
 
 TEST_F(GameFlow, ResultButtonsLeaveThroughTheInterstitial) {
   const struct {
-    void (GameEvents::*click)();
+    std::function<void(GameEvents&)> click;
     const char* scene;
-  } cases[] = {{&GameEvents::ClickRestart, "Game"},
-               {&GameEvents::ClickGarage, "Garage"},
-               {&GameEvents::ClickLevels, "Missions"}};
+  } cases[] = {{[](GameEvents& g) { g.ClickRestart(); }, "Game"},
+               {[](GameEvents& g) { g.ClickGarage(); }, "Garage"},
+               {[](GameEvents& g) { g.ClickLevels(); }, "Missions"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);
     LoadGame();
     RecordingBridge::calls.clear();
-    (flow->*c.click)();
+    c.click(*flow);
     EXPECT_EQ(RecordingBridge::calls, (std::vector<std::string>{"showadmob"}));
     Step(10);
     // The overlay stays up while the advert runs.
