@@ -119,11 +119,24 @@ Context OpenWindow(int w, int h) {
   return c;
 }
 
+// The figures of the run Google Benchmark kept (it calls a benchmark again with more
+// iterations until the run is long enough; only the last call counts).
+struct Result {
+  std::string name;
+  double fps = 0, drawCalls = 0, triangles = 0;
+};
+Result g_last;
+
 void Report(const char* name, double fps, double drawCalls, double triangles) {
-  if (const char* path = std::getenv("PL_RENDER_BENCH_RESULT")) {
-    std::ofstream out(path, std::ios::app);
-    out << name << ' ' << fps << ' ' << drawCalls << ' ' << triangles << '\n';
-  }
+  g_last = {name, fps, drawCalls, triangles};
+}
+
+void WriteLastResult() {
+  const char* path = std::getenv("PL_RENDER_BENCH_RESULT");
+  if (!path || g_last.name.empty()) return;
+  std::ofstream out(path, std::ios::app);
+  out << g_last.name << ' ' << g_last.fps << ' ' << g_last.drawCalls << ' ' << g_last.triangles
+      << '\n';
 }
 
 void RunGame(benchmark::State& state, const char* name) {
@@ -364,5 +377,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  pl::WriteLastResult();
   return 0;
 }

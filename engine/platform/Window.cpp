@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/log/Log.h"
+#include "engine/ui/TextInput.h"
 
 namespace pl {
 namespace {
@@ -97,9 +98,21 @@ void Window::RefreshSize() {
 }
 
 void Window::PumpEvents() {
+  // Typed text reaches an input field only while one is being edited.
+  const bool wantText = ui::TextInput::Wanted();
+  if (wantText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+    if (wantText) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
+      case SDL_TEXTINPUT:
+        if (wantText) ui::TextInput::Type(e.text.text);
+        break;
       case SDL_QUIT:
         _quit = true;
         break;
@@ -114,6 +127,8 @@ void Window::PumpEvents() {
         break;
       case SDL_KEYDOWN: {
         const SDL_Keysym k = e.key.keysym;
+        // Return ends an edit through Input; Backspace has no key of its own there.
+        if (wantText && k.scancode == SDL_SCANCODE_BACKSPACE) ui::TextInput::Backspace();
         const bool alt = (k.mod & KMOD_ALT) != 0;
         if (!e.key.repeat &&
             (k.scancode == SDL_SCANCODE_F11 || (alt && k.scancode == SDL_SCANCODE_RETURN))) {

@@ -52,7 +52,7 @@ bool IsUnder(const SceneObject* o, const SceneObject* anchor) {
 
 void FramePlan::Build(const RenderWorld* world, float aspect) {
   camera = world ? world->ActiveCamera() : nullptr;
-  environment = world ? world->environment() : Environment{};
+  environment = world ? world->environment() : RenderEnvironment{};
   opaque.clear();
   blended.clear();
   shadows.clear();

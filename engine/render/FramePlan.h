@@ -41,7 +41,7 @@ class FramePlan {
   void Build(const RenderWorld* world, float aspect);
 
   const Camera* camera = nullptr;
-  Environment environment;
+  RenderEnvironment environment;
   Mat4 view{1}, projection{1}, viewProjection{1};
   Vec3 cameraPosition{0};
   std::vector<DrawItem> opaque;

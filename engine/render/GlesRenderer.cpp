@@ -19,6 +19,9 @@ namespace {
 
 // ---- shaders -----------------------------------------------------------------------------
 
+// Light is worked out per vertex: the sun is directional, so on the flat faces that make up
+// most of a level it equals per-pixel light, and a software rasteriser saves the work on
+// every pixel. Fog stays per pixel because ground planes are a few very large triangles.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -27,14 +30,22 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uTowardsSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPosition;
+out vec3 vEye;
+out vec3 vLight;
 out vec2 vUv;
 invariant gl_Position;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vEye = world.xyz - uCameraPosition;
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  // Wrapped diffuse keeps the shaded sides of boxes from going flat.
+  float sun = clamp((dot(n, uTowardsSun) + 0.15) / 1.15, 0.0, 1.0);
+  vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uSunColor * sun;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   gl_Position = uViewProjection * world;
 }
@@ -45,15 +56,10 @@ precision highp float;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform vec3 uTowardsSun;
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start); 0 scale: no fog
-uniform vec3 uCameraPosition;
-in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vEye;
+in vec3 vLight;
 in vec2 vUv;
 out vec4 oColor;
 void main() {
@@ -61,12 +67,8 @@ void main() {
 #ifdef CUTOUT
   if (base.a < 0.5) discard;
 #endif
-  vec3 n = normalize(vNormal);
-  // Wrapped diffuse keeps the shaded sides of boxes from going flat.
-  float sun = clamp((dot(n, uTowardsSun) + 0.15) / 1.15, 0.0, 1.0);
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 color = base.rgb * (ambient + uSunColor * sun) + uEmission;
-  float fog = clamp((length(vWorld - uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
+  vec3 color = base.rgb * vLight + uEmission;
+  float fog = clamp((length(vEye) - uFog.x) * uFog.y, 0.0, 1.0);
 #if defined(MULTIPLY)
   color = mix(color, vec3(1.0), fog);
 #elif defined(ADDITIVE)
@@ -78,34 +80,30 @@ void main() {
 }
 )";
 
+// The sky is a grid over the screen coloured per vertex by the elevation of its view ray, so
+// each sky pixel costs no more than a flat colour.
 const char* kSkyVertex = R"(
 layout(location = 0) in vec2 aPosition;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
-out vec3 vDirection;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+out vec3 vColor;
 void main() {
-  // The ray through this corner; directions interpolate well enough across the screen for a
-  // gradient, and the per-pixel work stays tiny.
   vec4 far = uInverseViewProjection * vec4(aPosition, 1.0, 1.0);
-  vDirection = far.xyz / far.w - uCameraPosition;
+  vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+  float t = clamp(dir.y, 0.0, 1.0);
+  t = t * (2.0 - t);
+  vColor = mix(uHorizon, uTop, t) * (1.0 - 0.08 * clamp(-dir.y * 4.0, 0.0, 1.0));
   gl_Position = vec4(aPosition, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-precision highp float;  // the rays are hundreds of metres long: their squares overflow half floats
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-in vec3 vDirection;
+precision mediump float;
+in vec3 vColor;
 out vec4 oColor;
-void main() {
-  // Elevation of the view ray: 0 at the horizon, 1 straight up.
-  float up = vDirection.y * inversesqrt(dot(vDirection, vDirection));
-  float t = clamp(up, 0.0, 1.0);
-  t = t * (2.0 - t);
-  vec3 color = mix(uHorizon, uTop, t) * (1.0 - 0.08 * clamp(-up * 4.0, 0.0, 1.0));
-  oColor = vec4(color, 1.0);
-}
+void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 const char* kUiVertex = R"(
@@ -130,6 +128,15 @@ in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// Plain panels and buttons are most of the UI's pixels: no texture fetch for them.
+const char* kUiPlainFragment = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
 )";
 
 GLuint Compile(GLenum type, const std::string& source) {
@@ -225,15 +232,18 @@ Vec3 Rgb(const Color& c) {
   return {c.r, c.g, c.b};
 }
 
+constexpr int kSkyColumns = 8, kSkyRows = 16;
+
 }  // namespace
 
 struct GlesRenderer::Impl {
   LitProgram lit[kVariantCount];
   GLuint skyProgram = 0;
   GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1;
-  GLuint uiProgram = 0;
-  GLint uiScreen = -1, uiTexture = -1;
-  GLuint skyVao = 0, skyVbo = 0;
+  GLuint uiProgram = 0, uiPlainProgram = 0;
+  GLint uiScreen = -1, uiTexture = -1, uiPlainScreen = -1;
+  GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
+  GLsizei skyIndexCount = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
   size_t uiVboBytes = 0;
   size_t uiIboQuads = 0;
@@ -348,7 +358,7 @@ struct GlesRenderer::Impl {
   void FrameUniforms(LitProgram& p, const FramePlan& plan) {
     if (p.frameSet == frame) return;
     p.frameSet = frame;
-    const Environment& e = plan.environment;
+    const RenderEnvironment& e = plan.environment;
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &plan.viewProjection[0][0]);
     glUniform1i(p.texture, 0);
     const Vec3 sun = e.TowardsSun();
@@ -389,7 +399,7 @@ struct GlesRenderer::Impl {
   }
 
   void DrawSky(const FramePlan& plan) {
-    const Environment& e = plan.environment;
+    const RenderEnvironment& e = plan.environment;
     UseProgram(skyProgram);
     const Mat4 inv = glm::inverse(plan.viewProjection);
     glUniformMatrix4fv(skyInverse, 1, GL_FALSE, &inv[0][0]);
@@ -399,9 +409,9 @@ struct GlesRenderer::Impl {
     BindVao(skyVao);
     SetBlend(BlendMode::Opaque);
     glDepthMask(GL_FALSE);
-    // The screen triangle is wound for GL's default, not for the meshes' facing.
+    // The screen grid is wound for GL's default, not for the meshes' facing.
     glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
     glEnable(GL_CULL_FACE);
   }
 
@@ -437,6 +447,8 @@ struct GlesRenderer::Impl {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     SetBlend(BlendMode::Transparent);
+    UseProgram(uiPlainProgram);
+    glUniform2f(uiPlainScreen, static_cast<float>(width), static_cast<float>(height));
     UseProgram(uiProgram);
     glUniform2f(uiScreen, static_cast<float>(width), static_cast<float>(height));
     glUniform1i(uiTexture, 0);
@@ -472,7 +484,12 @@ struct GlesRenderer::Impl {
         scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
       }
       if (run.clipped) glScissor(run.clip[0], run.clip[1], run.clip[2], run.clip[3]);
-      BindTexture(Texture(run.image));
+      if (run.image) {
+        UseProgram(uiProgram);
+        BindTexture(Texture(run.image));
+      } else {
+        UseProgram(uiPlainProgram);
+      }
       // Draw in chunks the index buffer can address, rebasing the vertex pointer each time.
       for (uint32_t done = 0; done < run.quadCount;) {
         const uint32_t first = run.firstQuad + done;
@@ -542,14 +559,35 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
   s.uiProgram = Link(kUiVertex, kUiFragment, "");
   s.uiScreen = glGetUniformLocation(s.uiProgram, "uScreen");
   s.uiTexture = glGetUniformLocation(s.uiProgram, "uTexture");
+  s.uiPlainProgram = Link(kUiVertex, kUiPlainFragment, "");
+  s.uiPlainScreen = glGetUniformLocation(s.uiPlainProgram, "uScreen");
 
-  // One triangle covering the screen.
-  const float sky[] = {-1, -1, 3, -1, -1, 3};
+  // A grid over the screen, fine enough for the gradient to stay smooth when the camera rolls.
+  std::vector<float> grid;
+  std::vector<uint16_t> cells;
+  for (int y = 0; y <= kSkyRows; ++y)
+    for (int x = 0; x <= kSkyColumns; ++x) {
+      grid.push_back(-1.0f + 2.0f * x / kSkyColumns);
+      grid.push_back(-1.0f + 2.0f * y / kSkyRows);
+    }
+  for (int y = 0; y < kSkyRows; ++y)
+    for (int x = 0; x < kSkyColumns; ++x) {
+      const uint16_t a = static_cast<uint16_t>(y * (kSkyColumns + 1) + x);
+      const uint16_t b = static_cast<uint16_t>(a + kSkyColumns + 1);
+      cells.insert(cells.end(), {a, static_cast<uint16_t>(a + 1), b, b,
+                                 static_cast<uint16_t>(a + 1), static_cast<uint16_t>(b + 1)});
+    }
+  s.skyIndexCount = static_cast<GLsizei>(cells.size());
   glGenVertexArrays(1, &s.skyVao);
   glGenBuffers(1, &s.skyVbo);
+  glGenBuffers(1, &s.skyIbo);
   s.BindVao(s.skyVao);
   glBindBuffer(GL_ARRAY_BUFFER, s.skyVbo);
-  glBufferData(GL_ARRAY_BUFFER, sizeof sky, sky, GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.skyIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cells.size() * sizeof(uint16_t)),
+               cells.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
@@ -585,8 +623,10 @@ GlesRenderer::~GlesRenderer() {
   for (auto& p : s.lit) glDeleteProgram(p.id);
   glDeleteProgram(s.skyProgram);
   glDeleteProgram(s.uiProgram);
+  glDeleteProgram(s.uiPlainProgram);
   glDeleteVertexArrays(1, &s.skyVao);
   glDeleteBuffers(1, &s.skyVbo);
+  glDeleteBuffers(1, &s.skyIbo);
   glDeleteVertexArrays(1, &s.uiVao);
   glDeleteBuffers(1, &s.uiVbo);
   glDeleteBuffers(1, &s.uiIbo);

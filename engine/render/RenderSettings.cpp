@@ -7,24 +7,24 @@ namespace pl {
 PL_COMPONENT(RenderSettings)
 
 void RenderSettings::Describe(Fields<RenderSettings>& f) {
-  auto field = [&f](const char* name, auto Environment::*member) {
+  auto field = [&f](const char* name, auto RenderEnvironment::*member) {
     f.Custom(name, [member](RenderSettings& s, const Json& j, LoadContext& ctx) {
       using M = std::remove_reference_t<decltype(s.environment.*member)>;
       FieldCodec<M>::Read(j, s.environment.*member, ctx);
     });
   };
-  field("sunRotation", &Environment::sunRotation);
-  field("sunColor", &Environment::sunColor);
-  field("sunIntensity", &Environment::sunIntensity);
-  field("ambientSky", &Environment::ambientSky);
-  field("ambientGround", &Environment::ambientGround);
-  field("skyTop", &Environment::skyTop);
-  field("skyHorizon", &Environment::skyHorizon);
-  field("fog", &Environment::fog);
-  field("fogColor", &Environment::fogColor);
-  field("fogStart", &Environment::fogStart);
-  field("fogEnd", &Environment::fogEnd);
-  field("shadowStrength", &Environment::shadowStrength);
+  field("sunRotation", &RenderEnvironment::sunRotation);
+  field("sunColor", &RenderEnvironment::sunColor);
+  field("sunIntensity", &RenderEnvironment::sunIntensity);
+  field("ambientSky", &RenderEnvironment::ambientSky);
+  field("ambientGround", &RenderEnvironment::ambientGround);
+  field("skyTop", &RenderEnvironment::skyTop);
+  field("skyHorizon", &RenderEnvironment::skyHorizon);
+  field("fog", &RenderEnvironment::fog);
+  field("fogColor", &RenderEnvironment::fogColor);
+  field("fogStart", &RenderEnvironment::fogStart);
+  field("fogEnd", &RenderEnvironment::fogEnd);
+  field("shadowStrength", &RenderEnvironment::shadowStrength);
 }
 
 void RenderSettings::OnEnable() {

@@ -8,7 +8,7 @@
 
 namespace pl {
 
-struct Environment {
+struct RenderEnvironment {
   Quat sunRotation = math::Euler(50, -30, 0);  // the sun shines along this rotation's forward
   Color sunColor{1.0f, 0.96f, 0.88f, 1};
   float sunIntensity = 0.85f;
@@ -28,7 +28,7 @@ struct Environment {
 
 class RenderSettings : public Component {
  public:
-  Environment environment;
+  RenderEnvironment environment;
 
   static void Describe(Fields<RenderSettings>& f);
   void OnEnable() override;

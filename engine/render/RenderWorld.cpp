@@ -12,8 +12,8 @@ Camera* RenderWorld::ActiveCamera() const {
   return best;
 }
 
-const Environment& RenderWorld::environment() const {
-  static const Environment defaults;
+const RenderEnvironment& RenderWorld::environment() const {
+  static const RenderEnvironment defaults;
   const RenderSettings* best = nullptr;
   for (const RenderSettings* s : _settings)
     if (!best || s->enableSequence() > best->enableSequence()) best = s;

@@ -20,7 +20,7 @@ class RenderWorld : public SceneSystem {
   // The enabled camera with the highest depth (the latest switched on among equals).
   Camera* ActiveCamera() const;
   // The latest enabled RenderSettings, or the defaults.
-  const Environment& environment() const;
+  const RenderEnvironment& environment() const;
 
   const std::vector<MeshRenderer*>& renderers() const { return _renderers; }
   const std::vector<Camera*>& cameras() const { return _cameras; }

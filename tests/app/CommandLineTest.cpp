@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -54,7 +55,8 @@ TEST(CommandLine, ExitCodes) {
 }
 
 TEST(CommandLine, HeadlessRunWritesATraceOfJsonLines) {
-  std::string trace = ::testing::TempDir() + "/parkline-cli-trace.jsonl";
+  std::string trace =
+      ::testing::TempDir() + "/parkline-cli-trace-" + std::to_string(::getpid()) + ".jsonl";
   std::filesystem::remove(trace);
   RunResult r =
       Parkline("--headless --scene " + kScenes + "Empty.json --frames 600 --trace " + trace);
@@ -75,7 +77,8 @@ TEST(CommandLine, HeadlessRunWritesATraceOfJsonLines) {
 }
 
 TEST(CommandLine, SecondsCapGameTime) {
-  std::string trace = ::testing::TempDir() + "/parkline-cli-seconds.jsonl";
+  std::string trace =
+      ::testing::TempDir() + "/parkline-cli-seconds-" + std::to_string(::getpid()) + ".jsonl";
   RunResult r = Parkline("--headless --scene " + kScenes +
                          "Empty.json --seconds 2 --until Never --trace " + trace);
   EXPECT_EQ(r.code, 4) << r.output;

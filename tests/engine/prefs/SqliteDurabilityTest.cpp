@@ -113,12 +113,17 @@ TEST(SqliteDurabilityTest, EveryWriteThatReturnedSurvivesAKillAtAnyMoment) {
       ::waitpid(pid, nullptr, 0);
       FAIL() << "writer died before opening the store";
     }
+    // On a loaded machine the first write can take longer than any fixed delay: for these
+    // rounds wait for it, so that the kill lands among the writes.
+    Report first{};
+    const bool gotFirst = round % 4 != 0 && ReadReport(fds[0], first);
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random) / (round % 4 ? 1 : 3)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended early";
-    const std::vector<Report> reports = ReadReports(fds[0]);
+    std::vector<Report> reports = ReadReports(fds[0]);
+    if (gotFirst) reports.insert(reports.begin(), first);
     ::close(fds[0]);
 
     // A kill before the first open finished leaves no database yet.

@@ -1,5 +1,7 @@
 // Draws a small scene for real, in a GLES context of the offscreen video driver (EGL, no X
 // server) or, failing that, an X display, and checks the picture read back from the frame.
+#include <unistd.h>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -150,7 +152,9 @@ TEST_F(RenderSmoke, DrawsTheSceneWithObjectsWhereTheCameraSeesThem) {
   // The box's blob shadow darkens the asphalt just beside it.
   EXPECT_EQ(renderer->stats().shadowDraws, 1);
 
-  const std::string shot = ::testing::TempDir() + "parkline_render_smoke.png";
+  // One file per process: parallel runs of the suite must not read each other's picture.
+  const std::string shot =
+      ::testing::TempDir() + "parkline_render_smoke_" + std::to_string(::getpid()) + ".png";
   ASSERT_TRUE(renderer->SaveScreenshot(shot));
   SDL_Surface* loaded = IMG_Load(shot.c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();

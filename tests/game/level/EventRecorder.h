@@ -2,6 +2,7 @@
 // order in which they were raised, so a test reads `EXPECT_EQ(rec.heard, (Events{...}))`.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ using Events = std::vector<std::string>;
 
 class EventRecorder {
  public:
+  EventRecorder(std::initializer_list<const char*> names)
+      : EventRecorder(Events(names.begin(), names.end())) {}
   explicit EventRecorder(Events names) : _names(std::move(names)) {
     for (const std::string& n : _names) {
       EventManager::StartListening(n, this, [this, n] { heard.push_back(n); });

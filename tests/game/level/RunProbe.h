@@ -1,5 +1,5 @@
-// Test doubles for the driving run: a recorder of the events heard on the bus, in order, and
-// the `xp` records of the trace as (text, points) pairs.
+// Test doubles for the driving run: the recorder of the events heard on the bus, in order
+// (EventRecorder.h), and the `xp` records of the trace as (text, points) pairs.
 #pragma once
 
 #include <initializer_list>
@@ -12,37 +12,9 @@
 
 #include "engine/log/Trace.h"
 #include "game/core/EventManager.h"
+#include "EventRecorder.h"
 
 namespace pl::test {
-
-using Events = std::vector<std::string>;
-
-// Listens to the named events for its lifetime (the bus outlives scenes, so it unregisters).
-class EventRecorder {
- public:
-  explicit EventRecorder(std::initializer_list<const char*> names)
-      : _names(names.begin(), names.end()) {
-    for (const std::string& name : _names) {
-      EventManager::StartListening(name, this, [this, name] { heard.push_back(name); });
-    }
-  }
-  ~EventRecorder() {
-    for (const std::string& name : _names) EventManager::StopListening(name, this);
-  }
-  EventRecorder(const EventRecorder&) = delete;
-  EventRecorder& operator=(const EventRecorder&) = delete;
-
-  size_t Count(const std::string& name) const {
-    size_t n = 0;
-    for (const std::string& h : heard) n += h == name ? 1 : 0;
-    return n;
-  }
-
-  Events heard;
-
- private:
-  std::vector<std::string> _names;
-};
 
 struct Xp {
   std::string text;

@@ -10,7 +10,7 @@ namespace pl {
 namespace {
 
 using test::Names;
-using test::RecordingBridge;
+using test::RecordingAdBridge;
 
 constexpr const char* kAdsScene =
     R"({"objects": [{"name": "Ads", "components": [{"type": "AdsSystemController"},
@@ -43,10 +43,10 @@ TEST_F(AdsSystemControllerTest, TheInterstitialSettingDecidesWhetherTheLoadWaits
     for (const auto& [reportName, report] : reports) {
       const std::string name = "\"" + c.interstitial + "\", " + reportName;
       RemoteSettings::firstInterstitial = c.interstitial;
-      RecordingBridge::calls.clear();
+      RecordingAdBridge::calls.clear();
       Load(kAdsScene);
       Ads().LoadScene("ServicesTarget", false);
-      EXPECT_EQ(RecordingBridge::calls, c.calls) << name;
+      EXPECT_EQ(RecordingAdBridge::calls, c.calls) << name;
       EXPECT_EQ(Ads().currentScene, "ServicesTarget") << name;
       Step();
       if (c.calls.empty()) {
@@ -87,7 +87,7 @@ TEST_F(AdsSystemControllerTest, WithNoReportTheSceneLoadsAfterTenSecondsOfRealTi
   Step(300);
   // A second request while waiting asks the bridge again and replaces the scene.
   Ads().LoadScene("ServicesTarget", false);
-  EXPECT_EQ(RecordingBridge::calls, (Names{"showadmob", "showadmob"}));
+  EXPECT_EQ(RecordingAdBridge::calls, (Names{"showadmob", "showadmob"}));
   Step(599);
   EXPECT_EQ(SceneManager::ActiveSceneName(), "Test")
       << "the wait restarted with the second request";

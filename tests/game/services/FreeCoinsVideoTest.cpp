@@ -11,9 +11,9 @@
 namespace pl {
 namespace {
 
-using test::EventRecorder;
+using test::HeardEvents;
 using test::Names;
-using test::RecordingBridge;
+using test::RecordingAdBridge;
 
 constexpr const char* kAdsScene =
     R"({"objects": [{"name": "Ads", "components": [{"type": "AdsSystemController"},
@@ -73,11 +73,11 @@ TEST_F(FreeCoinsVideoTest, WhatEachVideoEarnsForEachReport) {
   for (const Case& c : cases) {
     Load(kAdsScene);
     SaveSystem::AddPoints(1000, true);
-    RecordingBridge::calls.clear();
+    RecordingAdBridge::calls.clear();
     c.start(Video());
-    EXPECT_EQ(RecordingBridge::calls, (Names{"showrewardedvideo"})) << c.name;
+    EXPECT_EQ(RecordingAdBridge::calls, (Names{"showrewardedvideo"})) << c.name;
     EXPECT_TRUE(Video().isRewardedClicked) << c.name;
-    EventRecorder events(kEvents);
+    HeardEvents events(kEvents);
     (Video().*c.report)();
     EXPECT_EQ(events.heard, c.events) << c.name;
     EXPECT_EQ(SaveSystem::GetCurrentPoints(), 1000 + c.coins) << c.name;
@@ -121,10 +121,10 @@ TEST_F(FreeCoinsVideoTest, WhenNoVideoCanBeStartedItAnswersAtOnceAsFailed) {
   };
   for (const Case& c : cases) {
     RemoteSettings::rewardedVideoNetwork = c.network;
-    RecordingBridge::answer = c.bridgeAnswers;
+    RecordingAdBridge::answer = c.bridgeAnswers;
     Load(kAdsScene);
-    RecordingBridge::calls.clear();
-    EventRecorder events(kEvents);
+    RecordingAdBridge::calls.clear();
+    HeardEvents events(kEvents);
 
     // The rewind video still frees the crashed car.
     AdsSystemController::instance()->ShowRewardedVideo();
@@ -135,7 +135,7 @@ TEST_F(FreeCoinsVideoTest, WhenNoVideoCanBeStartedItAnswersAtOnceAsFailed) {
     // and pays nothing.
     Video().ClickWatchVideo(300);
     EXPECT_FALSE(Video().isRewardedClicked) << c.name;
-    RecordingBridge::answer = true;
+    RecordingAdBridge::answer = true;
     AdsSystemController::instance()->LoadScene("ServicesTarget", false);
     Video().HandleRewardedCallbackFinished();
     Step();
@@ -146,7 +146,7 @@ TEST_F(FreeCoinsVideoTest, WhenNoVideoCanBeStartedItAnswersAtOnceAsFailed) {
     Names expected = c.calls;
     expected.insert(expected.end(), c.calls.begin(), c.calls.end());
     expected.push_back("showadmob");
-    EXPECT_EQ(RecordingBridge::calls, expected) << c.name;
+    EXPECT_EQ(RecordingAdBridge::calls, expected) << c.name;
   }
 }
 
@@ -158,7 +158,7 @@ TEST_F(FreeCoinsVideoTest, TheCoinButtonThroughTheDesktopAdvert) {
   Load(R"({"objects": [
     {"name": "Ads", "components": [{"type": "AdsSystemController"}, {"type": "FreeCoinsVideo"}]},
     {"name": "Coin Button", "components": [{"type": "WatchVideoClick", "coins": 150}]}]})");
-  EventRecorder events(kEvents);
+  HeardEvents events(kEvents);
   const auto* type = ComponentRegistry::Find("WatchVideoClick");
   ASSERT_TRUE(type);
   (*type->FindMethod("ClickWatchVideo"))(*Obj("Coin Button").GetComponent<WatchVideoClick>());
@@ -186,10 +186,10 @@ TEST_F(FreeCoinsVideoTest, TheCoinButtonIsShownOnlyWhileRewardedVideosAreAllowed
 
 TEST_F(FreeCoinsVideoTest, TheCoinButtonWithoutAVideoComponentAsksForTheNoticeDialog) {
   Load(R"({"objects": [{"name": "Coin Button", "components": [{"type": "WatchVideoClick"}]}]})");
-  EventRecorder events(kEvents);
+  HeardEvents events(kEvents);
   Obj("Coin Button").GetComponent<WatchVideoClick>()->ClickWatchVideo(300);
   EXPECT_EQ(events.heard, (Names{"NoVideoAdsDialog"}));
-  EXPECT_TRUE(RecordingBridge::calls.empty());
+  EXPECT_TRUE(RecordingAdBridge::calls.empty());
 }
 
 }  // namespace

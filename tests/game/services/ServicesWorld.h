@@ -23,7 +23,7 @@ using Names = std::vector<std::string>;
 
 // The platform side of the bridge for tests: records the methods called and answers with
 // `answer`; reports are sent by the test.
-class RecordingBridge : public NativeBridge {
+class RecordingAdBridge : public NativeBridge {
  public:
   static inline Names calls;
   static inline bool answer = true;
@@ -35,27 +35,23 @@ class RecordingBridge : public NativeBridge {
   }
 };
 
-// Hears the named events, in order, while alive. Other test folders define their own
-// pl::test::EventRecorder; the inline namespace gives this one its own linker names, so the
-// test binary does not mix members of different classes of the same name.
-inline namespace services {
-class EventRecorder {
+// Hears the named events, in order, while alive.
+class HeardEvents {
  public:
-  explicit EventRecorder(std::initializer_list<const char*> names) : _names(names) {
+  explicit HeardEvents(std::initializer_list<const char*> names) : _names(names) {
     for (const char* n : _names)
       EventManager::StartListening(n, this, [this, n] { heard.push_back(n); });
   }
-  ~EventRecorder() {
+  ~HeardEvents() {
     for (const char* n : _names) EventManager::StopListening(n, this);
   }
-  EventRecorder(const EventRecorder&) = delete;
-  EventRecorder& operator=(const EventRecorder&) = delete;
+  HeardEvents(const HeardEvents&) = delete;
+  HeardEvents& operator=(const HeardEvents&) = delete;
   Names heard;
 
  private:
   std::vector<const char*> _names;
 };
-}  // namespace services
 
 class ServicesWorld : public World {
  protected:
@@ -64,9 +60,9 @@ class ServicesWorld : public World {
     RemoteSettings::ResetToDefaults();
     WebRequest::SetBaseUrl("");
     PreferencesStore::Install(nullptr);
-    RecordingBridge::calls.clear();
-    RecordingBridge::answer = true;
-    NativeBridge::Install(std::make_unique<RecordingBridge>());
+    RecordingAdBridge::calls.clear();
+    RecordingAdBridge::answer = true;
+    NativeBridge::Install(std::make_unique<RecordingAdBridge>());
     DesktopBridge::SetFixedOutcome(std::nullopt);
     SceneManager::SetContentRoots({std::string(PARKLINE_SOURCE_DIR) + "/tests/content"});
     FrameLoop::SetInputHook([] { WebRequest::PollAll(); });

@@ -1,0 +1,62 @@
+#include "game/meta/UI_Coins.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "engine/ui/Text.h"
+#include "game/core/EventManager.h"
+#include "game/core/StaticHelper.h"
+
+namespace pl {
+
+PL_COMPONENT(UI_Coins)
+
+namespace {
+
+const StaticHelper& RunState() {
+  const StaticHelper* run = StaticHelper::instance();
+  if (!run) throw std::logic_error("no StaticHelper in the scene");
+  return *run;
+}
+
+}  // namespace
+
+void UI_Coins::OnEnable() {
+  EventManager::StartListening("RefreshCoins", this, &UI_Coins::Refresh);
+  EventManager::StartListening("RefreshCoinsAwarded", this, &UI_Coins::RefreshAwarded);
+}
+
+void UI_Coins::OnDisable() {
+  EventManager::StopListening("RefreshCoins", this, &UI_Coins::Refresh);
+  EventManager::StopListening("RefreshCoinsAwarded", this, &UI_Coins::RefreshAwarded);
+}
+
+void UI_Coins::Start() {
+  _text = GetComponent<ui::Text>();
+  Refresh();
+}
+
+// Displays only: a failure keeps the figure shown and must not end the raiser's dispatch.
+void UI_Coins::Refresh() {
+  try {
+    ui::Text* text = _text.get();
+    if (!text) return;
+    text->text = std::to_string(RunState().pointsWon);
+  } catch (const std::exception&) {
+  }
+}
+
+void UI_Coins::RefreshAwarded() {
+  try {
+    ui::Text* text = _text.get();
+    if (!text) return;
+    const StaticHelper& run = RunState();
+    if (run.pointsToDouble > 0) {
+      text->text = std::to_string(int64_t{run.pointsWon} + run.pointsToDouble);
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace pl
