@@ -9,12 +9,14 @@
 #include "../ui/SceneStubs.h"
 #include "EventRecorder.h"
 #include "engine/ads/NativeBridge.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/net/Application.h"
 #include "engine/prefs/PreferencesStore.h"
 #include "game/core/EventManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
+#include "game/level/CarManager.h"
 #include "game/services/FreeCoinsVideo.h"
 #include "game/services/RemoteSettings.h"
 #include "game/ui/Dialogs.h"
@@ -40,7 +42,7 @@ class RecordingBridge : public NativeBridge {
 
 // The driving scene's flow parts: the run state, the referee, the advert services, the dialog
 // table with the numbers the referee opens (2 pre-crash, 3 failed, 4 completed, 6 pause) and
-// the loading overlay.
+// the loading overlay, and the player's car with its supervisor.
 constexpr const char* kGameScene = R"({"objects": [
   {"name": "GameManager", "components": [
     {"type": "StaticHelper"},
@@ -57,7 +59,12 @@ constexpr const char* kGameScene = R"({"objects": [
      "children": [{"name": "PreCrash"}, {"name": "Failed"},
                   {"name": "Completed", "children": [{"name": "DoubleCash"}]},
                   {"name": "Pause"}]},
-    {"name": "Loading"}]}
+    {"name": "Loading"}]},
+  {"name": "Car", "components": [
+     {"type": "Rigidbody", "useGravity": false}, {"type": "VehicleController"},
+     {"type": "CarManager", "_car": "Car"}],
+   "children": [{"name": "Body", "tag": "Player", "components": [
+     {"type": "BoxCollider", "size": [1.8, 1.4, 4]}]}]}
 ]})";
 
 const Events kFlowEvents = {"StopCar", "RestartByCollision", "StopGame",           "ResumeGame",
@@ -67,6 +74,7 @@ class GameFlow : public test::World {
  protected:
   void SetUp() override {
     World::SetUp();
+    AudioDevice::OpenNull();
     PreferencesStore::Install(nullptr);
     RemoteSettings::ResetToDefaults();
     RecordingBridge::calls.clear();
@@ -81,6 +89,7 @@ class GameFlow : public test::World {
     RemoteSettings::ResetToDefaults();
     PreferencesStore::Install(nullptr);
     AudioListener::SetGlobalVolume(1);
+    AudioDevice::Close();
   }
   void LoadGame() {
     Load(kGameScene, "Game");
@@ -216,7 +225,10 @@ TEST_F(GameFlow, PauseStopsTheRunAndResumeReleasesIt) {
   EXPECT_TRUE(flow->paused);
   EXPECT_EQ(rec.heard, (Events{"StopCar", "StopGame"}));
   EXPECT_EQ(Open(), (std::vector<int>{6}));
+  CarManager& car = *Obj("Car").GetComponent<CarManager>();
+  EXPECT_TRUE(car.frozen());
   Step(120);
+  EXPECT_TRUE(car.frozen());
   AudioListener::SetGlobalVolume(0.5f);
   flow->ResumeGame();
   EXPECT_FALSE(flow->paused);
@@ -224,6 +236,7 @@ TEST_F(GameFlow, PauseStopsTheRunAndResumeReleasesIt) {
   EXPECT_EQ(dialogs->dialogsShowing, 0);
   EXPECT_TRUE(dialogs->canFadeOut);
   EXPECT_EQ(AudioListener::volume(), 1);
+  EXPECT_FALSE(car.frozen());
   // No failure was recorded.
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 500);
   EXPECT_EQ(run->pointsWon, 0);
@@ -307,16 +320,16 @@ TEST_F(GameFlow, NextLevelGoesToTheNextUnlockedLevelOrTheList) {
 
 TEST_F(GameFlow, ResultButtonsLeaveThroughTheInterstitial) {
   const struct {
-    void (GameEvents::*click)();
+    std::function<void(GameEvents&)> click;
     const char* scene;
-  } cases[] = {{&GameEvents::ClickRestart, "Game"},
-               {&GameEvents::ClickGarage, "Garage"},
-               {&GameEvents::ClickLevels, "Missions"}};
+  } cases[] = {{[](GameEvents& g) { g.ClickRestart(); }, "Game"},
+               {[](GameEvents& g) { g.ClickGarage(); }, "Garage"},
+               {[](GameEvents& g) { g.ClickLevels(); }, "Missions"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);
     LoadGame();
     RecordingBridge::calls.clear();
-    (flow->*c.click)();
+    c.click(*flow);
     EXPECT_EQ(RecordingBridge::calls, (std::vector<std::string>{"showadmob"}));
     Step(10);
     // The overlay stays up while the advert runs.
@@ -351,6 +364,7 @@ TEST_F(GameFlow, LosingTheFocusMidRunPausesLikeThePauseButton) {
   EXPECT_TRUE(flow->paused);
   EXPECT_EQ(rec.heard, (Events{"StopCar", "StopGame"}));
   EXPECT_EQ(Open(), (std::vector<int>{6}));
+  EXPECT_TRUE(Obj("Car").GetComponent<CarManager>()->frozen());
 
   // Already paused: nothing more.
   Application::NotifyFocusLost();

@@ -1,6 +1,7 @@
 // The three scenes the game changes between, as tiny stand-ins written to a temporary content
 // folder: each holds one object named after its scene ("Garage marker"), so a test reads which
-// scene a change loaded. Lives as long as the test that owns it.
+// scene a change loaded; the game's content folder comes after them. Lives as long as the test
+// that owns it.
 #pragma once
 
 #include <unistd.h>
@@ -23,7 +24,8 @@ class SceneStubs {
       std::ofstream(_root / "scenes" / (std::string(name) + ".json"))
           << R"({"objects": [{"name": ")" << name << R"( marker"}]})";
     }
-    SceneManager::SetContentRoots({_root.string()});
+    // The game's own content stays reachable behind the stand-ins (the start-up scene).
+    SceneManager::SetContentRoots({_root.string(), std::string(PARKLINE_SOURCE_DIR) + "/content"});
   }
   ~SceneStubs() {
     SceneManager::SetContentRoots({});

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/log/Trace.h"
 #include "engine/prefs/PreferencesStore.h"
+#include "engine/ui/FontLibrary.h"
 #include "game/core/SaveSystem.h"
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/MissionsController.h"
@@ -39,6 +40,8 @@ class StartUp : public test::World {
     World::TearDown();
     PreferencesStore::Install(nullptr);
     AudioListener::SetGlobalVolume(1);
+    // The start-up scene's title opened fonts; the font cache does not close them at exit.
+    ui::FontLibrary::CloseAll();
   }
   // Preference writes since the capture started, as "key=value".
   static std::vector<std::string> PrefsWrites() {
@@ -101,6 +104,14 @@ TEST_F(StartUp, GarageLoadsHalfASecondAfterTheStartOnEveryStart) {
     EXPECT_EQ(SceneLoads("Garage"), 1);
     EXPECT_EQ(SaveSystem::IsFirstRun(), false);
   }
+}
+
+TEST_F(StartUp, TheGamesStartUpSceneSetsUpAndGoesToTheGarage) {
+  SceneManager::LoadSceneNow("Start");
+  Step(31);
+  EXPECT_TRUE(test::SceneStubs::Showing("Garage"));
+  EXPECT_FALSE(SaveSystem::IsFirstRun());
+  EXPECT_TRUE(SaveSystem::IsVehicleUnlocked(0));
 }
 
 TEST_F(StartUp, LoadingOverlayStartsHiddenAndEachSceneRegistersItsOwn) {
