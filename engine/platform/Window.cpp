@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/log/Log.h"
+#include "engine/net/Application.h"
 #include "engine/ui/TextInput.h"
 
 namespace pl {
@@ -110,6 +111,10 @@ void Window::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
+      case SDL_APP_WILLENTERBACKGROUND:
+        _input.ReleaseAll();
+        Application::NotifyFocusLost();
+        break;
       case SDL_TEXTINPUT:
         if (wantText) ui::TextInput::Type(e.text.text);
         break;
@@ -120,9 +125,12 @@ void Window::PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESIZED)
           RefreshSize();
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                 e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           _input.ReleaseAll();
-        else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+          // A run with no dialog open pauses, so time away from the game costs nothing.
+          Application::NotifyFocusLost();
+        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
           _quit = true;
         break;
       case SDL_KEYDOWN: {
