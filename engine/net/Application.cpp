@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <exception>
+#include <utility>
+#include <vector>
 
 #include "engine/log/Log.h"
 
@@ -11,6 +14,13 @@ namespace {
 bool g_quit = false;
 bool g_headless = false;
 std::string g_identifier = Application::kDefaultIdentifier;
+
+struct FocusListener {
+  int id;
+  std::function<void()> fn;
+};
+std::vector<FocusListener> g_focusListeners;
+int g_nextFocusId = 1;
 }  // namespace
 
 void Application::Quit() {
@@ -69,6 +79,42 @@ bool Application::SetIdentifier(std::string_view id) {
   if (parts < 3) return false;
   g_identifier = std::string(id);
   return true;
+}
+
+int Application::AddFocusLostListener(std::function<void()> listener) {
+  const int id = g_nextFocusId++;
+  g_focusListeners.push_back({id, std::move(listener)});
+  return id;
+}
+
+void Application::RemoveFocusLostListener(int id) {
+  std::erase_if(g_focusListeners, [id](const FocusListener& l) { return l.id == id; });
+}
+
+void Application::NotifyFocusLost() {
+  Log::Info("The game lost the focus");
+  // Ids, not positions: a listener may add or remove listeners while this runs.
+  const int last = g_nextFocusId - 1;
+  int done = 0;
+  for (;;) {
+    const FocusListener* next = nullptr;
+    for (const FocusListener& l : g_focusListeners) {
+      if (l.id > done && l.id <= last) {
+        next = &l;
+        break;
+      }
+    }
+    if (!next) return;
+    done = next->id;
+    std::function<void()> fn = next->fn;  // the listener may remove itself
+    // The window's event pump is no callback boundary of the scene: a failing listener is
+    // logged here and the others still hear the news.
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error("A focus-lost listener failed: {}", e.what());
+    }
+  }
 }
 
 }  // namespace pl

@@ -1,8 +1,9 @@
 // The application as the game sees it: quit, open an address in the browser, and the package
-// identifier (a setting with at least three dot-separated parts). The program's loop watches
-// QuitRequested().
+// identifier (a setting with at least three dot-separated parts), and the news that the game
+// lost the focus or went to the background. The program's loop watches QuitRequested().
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,15 @@ class Application {
   // dot-separated parts of letters, digits and underscores.
   static bool SetIdentifier(std::string_view id);
   static constexpr const char* kDefaultIdentifier = "org.parkline.drivingschool";
+
+  // The game stopped being in front of the player: the window lost the focus or was minimised,
+  // or the phone sent the app to the background. The window layer calls NotifyFocusLost from
+  // its event pump (SDL_WINDOWEVENT_FOCUS_LOST, SDL_APP_WILLENTERBACKGROUND), on the game
+  // thread; tests call it directly. Listeners run at once, in the order they were added; one
+  // added during a notification first hears the next one, one removed during it no longer runs.
+  static int AddFocusLostListener(std::function<void()> listener);  // returns the listener's id
+  static void RemoveFocusLostListener(int id);                      // unknown ids are ignored
+  static void NotifyFocusLost();
 };
 
 }  // namespace pl

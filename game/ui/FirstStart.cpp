@@ -1,0 +1,17 @@
+#include "game/ui/FirstStart.h"
+
+#include "game/core/SaveSystem.h"
+
+namespace pl {
+
+PL_COMPONENT(FirstStart)
+
+void FirstStart::Start() {
+  if (!SaveSystem::IsFirstRun()) return;
+  SaveSystem::SetLevelUnlocked(0);
+  SaveSystem::UnlockVehicle(0);
+  SaveSystem::SetSteering(0);
+  SaveSystem::SetFirstRun();
+}
+
+}  // namespace pl

@@ -1,0 +1,16 @@
+// Sets up a fresh installation before the garage first reads the unlock flags: the first level
+// and the first vehicle become playable and the steering option is the on-screen buttons. The
+// first-run marker is written last, so a start interrupted half-way sets up again next time.
+// Sits in the start-up scene beside LoadStart.
+#pragma once
+
+#include "engine/scene/ComponentRegistry.h"
+
+namespace pl {
+
+class FirstStart : public Component {
+ public:
+  void Start() override;
+};
+
+}  // namespace pl
