@@ -1,0 +1,33 @@
+#include "game/services/NoVideoAdsDialog.h"
+
+#include "engine/log/Log.h"
+#include "game/core/EventManager.h"
+#include "game/ui/Dialogs.h"
+
+namespace pl {
+
+PL_COMPONENT(NoVideoAdsDialog)
+
+void NoVideoAdsDialog::Describe(Fields<NoVideoAdsDialog>& f) {
+  f.Field("Dialogs", &NoVideoAdsDialog::Dialogs);
+  f.Field("noVideoAdsDialog", &NoVideoAdsDialog::noVideoAdsDialog);
+  f.Method("ShowDialog", &NoVideoAdsDialog::ShowDialog);
+}
+
+void NoVideoAdsDialog::OnEnable() {
+  EventManager::StartListening("NoVideoAdsDialog", this, &NoVideoAdsDialog::ShowDialog);
+}
+
+void NoVideoAdsDialog::OnDisable() {
+  EventManager::StopListening("NoVideoAdsDialog", this, &NoVideoAdsDialog::ShowDialog);
+}
+
+void NoVideoAdsDialog::ShowDialog() {
+  if (::pl::Dialogs* d = Dialogs.get()) {
+    d->ShowDialog(noVideoAdsDialog);
+  } else {
+    Log::Warning("{}: no dialog stack set for the no-video notice", gameObject().Path());
+  }
+}
+
+}  // namespace pl
