@@ -85,6 +85,10 @@ PictureDecoder::Header PictureDecoder::ReadHeader(std::string_view b, std::strin
 
 PictureDecoder::Result PictureDecoder::Decode(std::string_view bytes, int maxSide) {
   Result r;
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    r.error = "the picture file is too large";
+    return r;
+  }
   Header h = ReadHeader(bytes, r.error);
   if (h.format == Format::Unknown) return r;
   if (h.width <= 0 || h.height <= 0) {
