@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/ads/DesktopBridge.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/input/DevMode.h"
 #include "engine/input/Input.h"
@@ -14,6 +15,7 @@
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
 #include "engine/net/Application.h"
+#include "engine/net/WebRequest.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/SqlitePreferencesStore.h"
 #include "engine/render/GlesRenderer.h"
@@ -23,6 +25,8 @@
 #include "engine/time/FrameLoop.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiDrawList.h"
+#include "game/core/SaveSystem.h"
+#include "game/core/StaticHelper.h"
 
 namespace pl::app {
 namespace {
@@ -60,12 +64,7 @@ int Program::Run() {
     });
   }
 
-  if (_o.mode) SayNotBuilt("--mode");
-  if (_o.level) SayNotBuilt("--level");
-  if (_o.vehicle) SayNotBuilt("--vehicle");
   if (_o.autopilot) SayNotBuilt("--autopilot");
-  if (!_o.promoUrl.empty()) SayNotBuilt("--promo-url");
-  if (!_o.ads.empty()) SayNotBuilt("--ads");
   if (_o.headless && !_o.screenshot.empty()) {
     Log::Error("--screenshot needs a window (run it without --headless, under Xvfb on a server)");
     return kExitBadOptions;
@@ -89,9 +88,23 @@ int Program::Run() {
 
   // The player's progress: SQLite in the data folder (a damaged file is moved aside by the
   // store itself and the game starts as a fresh install).
-  PreferencesStore::Install(
-      SqlitePreferencesStore::Open(_o.dataDir.empty() ? SqlitePreferencesStore::DefaultFolder()
-                                                      : std::filesystem::path(_o.dataDir)));
+  const std::filesystem::path dataDir = _o.dataDir.empty() ? SqlitePreferencesStore::DefaultFolder()
+                                                           : std::filesystem::path(_o.dataDir);
+  PreferencesStore::Install(SqlitePreferencesStore::Open(dataDir));
+
+  // The promotion server: the command line, else a one-line file beside the store.
+  if (!_o.promoUrl.empty()) {
+    if (!WebRequest::SetBaseUrl(_o.promoUrl)) return kExitBadOptions;
+  } else {
+    WebRequest::ReadBaseUrlFile(dataDir / WebRequest::kBaseUrlFile);
+  }
+  if (!_o.ads.empty()) DesktopBridge::SetFixedOutcome(DesktopBridge::ParseOutcome(_o.ads));
+
+  // The menus hand the choice to the driving scene through the store and the run state; the
+  // command line makes the same choice before the first scene loads.
+  if (_o.mode) StaticHelper::gameMode = *_o.mode == "career" ? 1 : 0;
+  if (_o.level) SaveSystem::SetSelectedLevel(*_o.level);
+  if (_o.vehicle) SaveSystem::SetSelectedVehicle(*_o.vehicle);
 
   std::optional<ScriptedInput> script;
   if (!_o.inputFile.empty()) {
@@ -107,6 +120,7 @@ int Program::Run() {
     Input::BeginFrame();
     if (window) window->PumpEvents();
     if (script) script->Apply(Time::frameCount(), Time::time());
+    WebRequest::PollAll();
   });
   long frame = 0;
   if (renderer) {

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "engine/prefs/SqlitePreferencesStore.h"
+
 namespace {
 
 struct RunResult {
@@ -82,6 +84,24 @@ TEST(CommandLine, SecondsCapGameTime) {
   RunResult r = Parkline("--headless --scene " + kScenes +
                          "Empty.json --seconds 2 --until Never --trace " + trace);
   EXPECT_EQ(r.code, 4) << r.output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, LevelAndVehicleAreStoredBeforeTheFirstScene) {
+  const std::string dir =
+      ::testing::TempDir() + "/parkline-cli-select-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  RunResult r =
+      Parkline("--headless --scene " + kScenes +
+               "Empty.json --frames 2 --mode free --level 2 --vehicle 3 --data-dir " + dir);
+  ASSERT_EQ(r.code, 0) << r.output;
+  auto store = pl::SqlitePreferencesStore::Open(dir);
+  EXPECT_EQ(store->GetInt("selected_level", -1), 2);
+  EXPECT_EQ(store->GetInt("selected_vehicle", -1), 3);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
