@@ -18,36 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Object.h"
 #include "game/core/EventManager.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace pl {
 namespace {
@@ -91,7 +65,7 @@ void BM_Floor(benchmark::State& state) {
   auto& list = table[std::string(kEvent)];
   for (auto& t : targets) list.push_back([p = t.get()] { p->Hit(); });
   std::string_view name = kEvent;
-  long before = g_allocations.load();
+  long before = pl::bench::AllocationCount();
   for (auto _ : state) {
     benchmark::DoNotOptimize(name);
     auto it = table.find(name);
@@ -99,7 +73,7 @@ void BM_Floor(benchmark::State& state) {
       for (const auto& fn : it->second) fn();
     }
   }
-  Report(state, g_allocations.load() - before);
+  Report(state, pl::bench::AllocationCount() - before);
 }
 
 void RunTrigger(benchmark::State& state, bool logLine) {
@@ -113,12 +87,12 @@ void RunTrigger(benchmark::State& state, bool logLine) {
   for (auto& t : targets) EventManager::StartListening(kEvent, t.get(), &Target::Hit);
   std::string_view name = kEvent;
   EventManager::Trigger(name);  // warm up the log's buffers
-  long before = g_allocations.load();
+  long before = pl::bench::AllocationCount();
   for (auto _ : state) {
     benchmark::DoNotOptimize(name);
     EventManager::Trigger(name);
   }
-  Report(state, g_allocations.load() - before);
+  Report(state, pl::bench::AllocationCount() - before);
   for (auto& t : targets) EventManager::StopListening(kEvent, t.get(), &Target::Hit);
   for (const char* other : kOtherNames) EventManager::StopListening(other, &others, &Target::Hit);
   Log::SetLevel(LogLevel::Info);

@@ -20,6 +20,7 @@
 #include <LinearMath/btAlignedAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "CountingAllocator.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/VehicleController.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-std::atomic<long> g_allocations{0};        // operator new: our code and the standard library
 std::atomic<long> g_bulletAllocations{0};  // Bullet's own allocator
 
 void* CountedAlloc(size_t n) {
@@ -42,20 +42,6 @@ void CountedFree(void* p) {
 }
 
 }  // namespace
-
-// GCC takes free() in these for a mismatch; they pair with the malloc() in operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace pl {
 namespace {
@@ -230,7 +216,7 @@ void BM_PhysicsStepOurs(benchmark::State& state) {
   FrameLoop::Reset();
   Scene& scene = BuildOurs(static_cast<int>(state.range(0)));
   for (int i = 0; i < 200; ++i) OurStep(scene);  // settle, fill every pool
-  const long allocsBefore = g_allocations.load();
+  const long allocsBefore = pl::bench::AllocationCount();
   const long bulletBefore = g_bulletAllocations.load();
   const long heardBefore = BenchZone::heard;
   long steps = 0;
@@ -239,7 +225,8 @@ void BM_PhysicsStepOurs(benchmark::State& state) {
     ++steps;
   }
   const double n = static_cast<double>(steps);
-  state.counters["allocs_per_step"] = static_cast<double>(g_allocations.load() - allocsBefore) / n;
+  state.counters["allocs_per_step"] =
+      static_cast<double>(pl::bench::AllocationCount() - allocsBefore) / n;
   state.counters["bullet_allocs_per_step"] =
       static_cast<double>(g_bulletAllocations.load() - bulletBefore) / n;
   state.counters["callbacks_per_step"] = static_cast<double>(BenchZone::heard - heardBefore) / n;
@@ -443,7 +430,7 @@ struct BareWorld {
 void BM_PhysicsStepBareBullet(benchmark::State& state) {
   BareWorld w(static_cast<int>(state.range(0)));
   for (int i = 0; i < 200; ++i) w.Step();
-  const long allocsBefore = g_allocations.load();
+  const long allocsBefore = pl::bench::AllocationCount();
   const long bulletBefore = g_bulletAllocations.load();
   long steps = 0;
   for (auto _ : state) {
@@ -451,7 +438,7 @@ void BM_PhysicsStepBareBullet(benchmark::State& state) {
     ++steps;
   }
   state.counters["allocs_per_step"] =
-      static_cast<double>(g_allocations.load() - allocsBefore) / static_cast<double>(steps);
+      static_cast<double>(pl::bench::AllocationCount() - allocsBefore) / static_cast<double>(steps);
   state.counters["bullet_allocs_per_step"] =
       static_cast<double>(g_bulletAllocations.load() - bulletBefore) / static_cast<double>(steps);
   float speed = 0;

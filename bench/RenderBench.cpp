@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -34,21 +35,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/ui/UiDrawList.h"
-
-// Every allocation of the process, so a frame can show it allocates nothing.
-static std::atomic<long> g_allocations{0};
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace pl {
 namespace {
@@ -152,9 +138,9 @@ void RunGame(benchmark::State& state, const char* name) {
   int64_t frame = 0;
   long renderAllocations = 0;
   FrameLoop::SetRenderHook([&] {
-    const long before = g_allocations.load();
+    const long before = pl::bench::AllocationCount();
     renderer.Render(&scene, UiDrawList::Frame());
-    renderAllocations += g_allocations.load() - before;
+    renderAllocations += pl::bench::AllocationCount() - before;
     c.window->SwapBuffers();
     glFinish();
   });

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "engine/log/Log.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/scene/SceneManager.h"
@@ -17,22 +18,6 @@
 #include "engine/time/Time.h"
 #include "game/core/EventManager.h"
 #include "game/level/RewindManager.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace pl {
 namespace {
@@ -82,13 +67,13 @@ RewindManager& StartDriving() {
 
 void BM_DrivingFrameRecording(benchmark::State& state) {
   RewindManager& car = StartDriving();
-  const long before = g_allocations.load();
+  const long before = pl::bench::AllocationCount();
   long frames = 0;
   for (auto _ : state) {
     FrameLoop::RunFrame(kFrame);
     frames++;
   }
-  const long allocations = g_allocations.load() - before;
+  const long allocations = pl::bench::AllocationCount() - before;
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["history"] = static_cast<double>(car.history().size());
@@ -116,9 +101,9 @@ void BM_DrivingFrameRewinding(benchmark::State& state) {
       EventManager::Trigger("Rewind");
       state.ResumeTiming();
     }
-    const long before = g_allocations.load();
+    const long before = pl::bench::AllocationCount();
     FrameLoop::RunFrame(kFrame);
-    allocations += g_allocations.load() - before;
+    allocations += pl::bench::AllocationCount() - before;
     frames++;
   }
   state.counters["allocs_per_frame"] =

@@ -7,27 +7,12 @@
 #include <new>
 #include <string>
 
+#include "CountingAllocator.h"
 #include "engine/log/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/time/Time.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace pl {
 
@@ -56,13 +41,13 @@ void BM_FrameWithUpdatingObjects(benchmark::State& state) {
   const int objects = static_cast<int>(state.range(0));
   BuildScene(objects);
   for (int i = 0; i < 10; ++i) FrameLoop::RunFrame(1.0f / 60.0f);  // warm up
-  long before = g_allocations.load();
+  long before = pl::bench::AllocationCount();
   long frames = 0;
   for (auto _ : state) {
     FrameLoop::RunFrame(1.0f / 60.0f);
     frames++;
   }
-  long allocations = g_allocations.load() - before;
+  long allocations = pl::bench::AllocationCount() - before;
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["ns_per_object"] =
