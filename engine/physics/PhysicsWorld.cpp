@@ -162,20 +162,8 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   // Leaving the world is not a separation: the pairs are forgotten without exit callbacks.
   std::erase_if(m.previous, [&](const Contact& k) { return k.a == &c || k.b == &c; });
   std::erase_if(m.current, [&](const Contact& k) { return k.a == &c || k.b == &c; });
-  if (c._object) {
-    m.world.removeCollisionObject(c._object.get());
-    c._object.reset();
-  }
-  if (Rigidbody* owner = c._owner) {
-    auto it = std::find(owner->_solids.begin(), owner->_solids.end(), &c);
-    if (it != owner->_solids.end()) {
-      owner->_solids.erase(it);
-      RebuildCompound(*owner);  // the compound must let go of the shape before it is freed
-    }
-  }
-  c._shape.reset();
+  Unbuild(c);  // the owner's compound lets go of the shape before it is freed
   c._owner = nullptr;
-  c._childIndex = -1;
   c._world = nullptr;
   c._needsBuild = false;
   std::erase(m.colliders, &c);

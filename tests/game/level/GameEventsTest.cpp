@@ -1,3 +1,4 @@
+#include "../services/RecordingAdBridge.h"
 #include "game/level/GameEvents.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +27,6 @@ namespace pl {
 namespace {
 
 using test::Events;
-
-// The platform side of the advert bridge: remembers what the game asked for; the test sends
-// the reports.
-class RecordingBridge : public NativeBridge {
- public:
-  static inline std::vector<std::string> calls;
-
- protected:
-  bool OnCall(std::string_view method, const std::string_view*) override {
-    calls.emplace_back(method);
-    return true;
-  }
-};
 
 // The driving scene's flow parts: the run state, the referee, the advert services, the dialog
 // table with the numbers the referee opens (2 pre-crash, 3 failed, 4 completed, 6 pause) and
@@ -77,8 +65,9 @@ class GameFlow : public test::World {
     AudioDevice::OpenNull();
     PreferencesStore::Install(nullptr);
     RemoteSettings::ResetToDefaults();
-    RecordingBridge::calls.clear();
-    NativeBridge::Install(std::make_unique<RecordingBridge>());
+    test::RecordingAdBridge::calls.clear();
+    test::RecordingAdBridge::answer = true;
+    NativeBridge::Install(std::make_unique<test::RecordingAdBridge>());
     StaticHelper::gameMode = 1;
     LoadGame();
   }
@@ -248,7 +237,7 @@ TEST_F(GameFlow, RewindAfterPenaltyFailureStartsTheCountAgain) {
   ASSERT_EQ(Open(), (std::vector<int>{2}));
   test::EventRecorder rec(kFlowEvents);
   flow->ClickRewindTime();
-  EXPECT_EQ(RecordingBridge::calls, (std::vector<std::string>{"showrewardedvideo"}));
+  EXPECT_EQ(test::RecordingAdBridge::calls, (std::vector<std::string>{"showrewardedvideo"}));
   EXPECT_TRUE(run->isRewind);
   EXPECT_FALSE(flow->failedDueToNegative);
   EXPECT_EQ(run->minusPointsWon, 0);
@@ -328,9 +317,9 @@ TEST_F(GameFlow, ResultButtonsLeaveThroughTheInterstitial) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);
     LoadGame();
-    RecordingBridge::calls.clear();
+    test::RecordingAdBridge::calls.clear();
     c.click(*flow);
-    EXPECT_EQ(RecordingBridge::calls, (std::vector<std::string>{"showadmob"}));
+    EXPECT_EQ(test::RecordingAdBridge::calls, (std::vector<std::string>{"showadmob"}));
     Step(10);
     // The overlay stays up while the advert runs.
     ASSERT_EQ(SceneManager::ActiveSceneName(), "Game");
@@ -346,7 +335,7 @@ TEST_F(GameFlow, DoubleCashPaysThePointsOnceMore) {
   run->pointsToDouble = 120;
   EventManager::Trigger("SuccessfulParking");
   flow->ClickDoubleCash();
-  EXPECT_EQ(RecordingBridge::calls, (std::vector<std::string>{"showrewardedvideo"}));
+  EXPECT_EQ(test::RecordingAdBridge::calls, (std::vector<std::string>{"showrewardedvideo"}));
   EXPECT_FALSE(Obj("Canvas/Holder/Completed/DoubleCash").activeSelf());
   FreeCoinsVideo* video = FreeCoinsVideo::instance();
   EXPECT_TRUE(video->isRewardedClicked);

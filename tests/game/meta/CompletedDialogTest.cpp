@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../services/RecordingAdBridge.h"
 #include "engine/ads/NativeBridge.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PreferencesStore.h"
@@ -24,18 +25,6 @@
 
 namespace pl {
 namespace {
-
-// The advert plugin's side: accepts every call; the test sends the report.
-class AcceptingBridge final : public NativeBridge {
- public:
-  static inline std::vector<std::string> calls;
-
- protected:
-  bool OnCall(std::string_view method, const std::string_view*) override {
-    calls.emplace_back(method);
-    return true;
-  }
-};
 
 // The driving scene's dialog table: 2 pre-crash, 3 failed, 4 completed, 6 pause.
 constexpr const char* kGameScene = R"({"objects": [
@@ -80,8 +69,9 @@ class CompletedDialog : public test::World {
     World::SetUp();
     PreferencesStore::Install(nullptr);
     RemoteSettings::ResetToDefaults();
-    AcceptingBridge::calls.clear();
-    NativeBridge::Install(std::make_unique<AcceptingBridge>());
+    test::RecordingAdBridge::calls.clear();
+    test::RecordingAdBridge::answer = true;
+    NativeBridge::Install(std::make_unique<test::RecordingAdBridge>());
     Input::Reset();
     FrameLoop::SetInputHook([this] {
       Input::BeginFrame();
@@ -144,7 +134,7 @@ TEST_F(CompletedDialog, SettlesOncePerAttemptWhateverWayItIsOpenedAgain) {
 
   // The double-cash video, watched to the end, pays the tally once more.
   flow->ClickDoubleCash();
-  EXPECT_EQ(AcceptingBridge::calls, (std::vector<std::string>{"showrewardedvideo"}));
+  EXPECT_EQ(test::RecordingAdBridge::calls, (std::vector<std::string>{"showrewardedvideo"}));
   ASSERT_TRUE(NativeBridge::Report(NativeBridge::kFinished));
   Step();
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 1240);

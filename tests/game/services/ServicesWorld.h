@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "../level/EventRecorder.h"
+#include "RecordingAdBridge.h"
 #include "engine/ads/DesktopBridge.h"
 #include "engine/net/WebRequest.h"
 #include "engine/prefs/PreferencesStore.h"
@@ -21,37 +23,8 @@ namespace pl::test {
 
 using Names = std::vector<std::string>;
 
-// The platform side of the bridge for tests: records the methods called and answers with
-// `answer`; reports are sent by the test.
-class RecordingAdBridge : public NativeBridge {
- public:
-  static inline Names calls;
-  static inline bool answer = true;
-
- protected:
-  bool OnCall(std::string_view method, const std::string_view*) override {
-    calls.emplace_back(method);
-    return answer;
-  }
-};
-
 // Hears the named events, in order, while alive.
-class HeardEvents {
- public:
-  explicit HeardEvents(std::initializer_list<const char*> names) : _names(names) {
-    for (const char* n : _names)
-      EventManager::StartListening(n, this, [this, n] { heard.push_back(n); });
-  }
-  ~HeardEvents() {
-    for (const char* n : _names) EventManager::StopListening(n, this);
-  }
-  HeardEvents(const HeardEvents&) = delete;
-  HeardEvents& operator=(const HeardEvents&) = delete;
-  Names heard;
-
- private:
-  std::vector<const char*> _names;
-};
+using HeardEvents = EventRecorder;
 
 class ServicesWorld : public World {
  protected:
