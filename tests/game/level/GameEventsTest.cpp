@@ -1,4 +1,3 @@
-#include "../services/RecordingAdBridge.h"
 #include "game/level/GameEvents.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../services/RecordingAdBridge.h"
 #include "../ui/SceneStubs.h"
 #include "EventRecorder.h"
 #include "engine/ads/NativeBridge.h"
