@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -113,6 +114,14 @@ struct Result {
 };
 Result g_last;
 
+// CPU time of every thread of the process (llvmpipe's rasteriser threads included), in
+// seconds: on a machine shared with other work it moves far less than the wall clock does.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void Report(const char* name, double fps, double drawCalls, double triangles) {
   g_last = {name, fps, drawCalls, triangles};
 }
@@ -147,6 +156,7 @@ void RunGame(benchmark::State& state, const char* name) {
   for (int i = 0; i < 5; ++i) FrameLoop::RunFrame(1 / 60.0f);  // uploads happen here
   renderAllocations = 0;
   double drawCalls = 0, triangles = 0;
+  const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     c.window->PumpEvents();
@@ -158,6 +168,7 @@ void RunGame(benchmark::State& state, const char* name) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double frames = static_cast<double>(state.iterations());
+  state.counters["cpuMsPerFrame"] = (ProcessCpuSeconds() - cpuStart) * 1000 / frames;
   state.counters["fps"] = frames / seconds;
   state.counters["drawCalls"] = drawCalls / frames;
   state.counters["triangles"] = triangles / frames;
@@ -232,6 +243,7 @@ void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   int64_t frame = 0;
+  const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     c.window->PumpEvents();
@@ -249,6 +261,8 @@ void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double fps = static_cast<double>(state.iterations()) / seconds;
+  state.counters["cpuMsPerFrame"] =
+      (ProcessCpuSeconds() - cpuStart) * 1000 / static_cast<double>(state.iterations());
   state.counters["fps"] = fps;
   state.counters["drawCalls"] = 1;
   state.counters["triangles"] = static_cast<double>(indices.size() / 3);
