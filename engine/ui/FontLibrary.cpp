@@ -20,6 +20,19 @@ struct FontState {
   std::string failure[2];  // why fontconfig found nothing; asked once
   std::set<std::string, std::less<>> reported;
   std::map<std::pair<int, bool>, TTF_Font*> open;
+  bool startedTtf = false;  // TTF_Init was ours, so TTF_Quit is too
+
+  // At program exit the map would go without closing its fonts, and FreeType's faces would
+  // be lost (a leak report in every sanitised run that drew text). Nothing here logs: the log
+  // may already be gone.
+  ~FontState() { Close(); }
+
+  void Close() {
+    for (auto& [key, font] : open) TTF_CloseFont(font);
+    open.clear();
+    if (startedTtf && TTF_WasInit()) TTF_Quit();
+    startedTtf = false;
+  }
 };
 
 FontState& S() {
@@ -88,8 +101,10 @@ TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
   FontState& s = S();
   auto key = std::make_pair(pixelSize, bold);
   if (auto it = s.open.find(key); it != s.open.end()) return it->second;
-  if (!TTF_WasInit() && TTF_Init() != 0)
-    throw FontError(std::string("SDL_ttf could not start: ") + TTF_GetError());
+  if (!TTF_WasInit()) {
+    if (TTF_Init() != 0) throw FontError(std::string("SDL_ttf could not start: ") + TTF_GetError());
+    s.startedTtf = true;
+  }
   const std::string& file = FontFile(bold);
   TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
   if (!font) {
@@ -120,6 +135,14 @@ void FontLibrary::ReportFailure(std::string_view objectPath, const FontError& er
 void FontLibrary::CloseAll() {
   for (auto& [key, font] : S().open) TTF_CloseFont(font);
   S().open.clear();
+}
+
+void FontLibrary::Shutdown() {
+  S().Close();
+}
+
+int FontLibrary::OpenCount() {
+  return static_cast<int>(S().open.size());
 }
 
 }  // namespace pl::ui
