@@ -21,10 +21,11 @@ struct FontState {
   std::set<std::string, std::less<>> reported;
   std::map<std::pair<int, bool>, TTF_Font*> open;
   bool startedTtf = false;  // TTF_Init was ours, so TTF_Quit is too
+  bool startedFc = false;   // likewise FcInit and FcFini
 
-  // At program exit the map would go without closing its fonts, and FreeType's faces would
-  // be lost (a leak report in every sanitised run that drew text). Nothing here logs: the log
-  // may already be gone.
+  // At program exit the map would go without closing its fonts, and fontconfig keeps what it
+  // read of its configuration until FcFini (a leak report in every sanitised run that drew
+  // text). Nothing here logs: the log may already be gone.
   ~FontState() { Close(); }
 
   void Close() {
@@ -32,6 +33,9 @@ struct FontState {
     open.clear();
     if (startedTtf && TTF_WasInit()) TTF_Quit();
     startedTtf = false;
+    // The files found are kept, so fontconfig is only needed again if they are reset.
+    if (startedFc) FcFini();
+    startedFc = false;
   }
 };
 
@@ -51,7 +55,10 @@ bool Readable(const std::string& path) {
 // The file fontconfig picks for `family`; with `exactFamily` only when the match really is
 // that family (fontconfig always answers with something).
 std::string Match(const char* family, bool bold, bool exactFamily) {
-  if (!FcInit()) return "";
+  if (!S().startedFc) {
+    if (!FcInit()) return "";
+    S().startedFc = true;
+  }
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
