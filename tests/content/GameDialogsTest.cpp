@@ -13,7 +13,9 @@
 #include "../game/services/RecordingAdBridge.h"
 #include "../game/ui/SceneStubs.h"
 #include "engine/ads/NativeBridge.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/prefs/PreferencesStore.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
@@ -282,6 +284,38 @@ TEST_F(GameDialogs, CardsAndTheLoadingOverlayAreModal) {
   Click(corner);
   EXPECT_TRUE(Obj("Dialogs Canvas/Loading").activeSelf());
   EXPECT_EQ(test::CallLog::heard.size(), 1u);
+}
+
+// The preview scene under tests/scenes shows each card for a look at it; each of its scripts
+// must still open the card it is named after.
+TEST_F(GameDialogs, ThePreviewScriptsOpenTheirCards) {
+  const std::string scenes = std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/";
+  const std::string preview = SceneLoader::ReadJsonFile(scenes + "DialogsPreview.json").dump();
+  const struct {
+    const char* script;
+    const char* shown;
+  } cases[] = {{"PreCrash", "Dialogs Canvas/Holder/PreCrash"},
+               {"Failed", "Dialogs Canvas/Holder/Failed"},
+               {"Completed", "Dialogs Canvas/Holder/Completed/DoubleCash"},
+               {"Pause", "Dialogs Canvas/Holder/Pause"},
+               {"Loading", "Dialogs Canvas/Loading"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    // The scripts count frames from the start of the program.
+    SceneManager::UnloadAll();
+    FrameLoop::Reset();
+    Time::Reset();
+    ScriptedInput script = ScriptedInput::FromFile(scenes + "DialogsPreview/" + c.script + ".json");
+    FrameLoop::SetInputHook([&script] {
+      Input::BeginFrame();
+      script.Apply(Time::frameCount(), Time::time());
+    });
+    Load(preview, "DialogsPreview");
+    Step(110);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(Obj(c.shown).activeInHierarchy());
+  }
+  FrameLoop::SetInputHook({});
 }
 
 }  // namespace
