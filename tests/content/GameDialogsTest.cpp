@@ -102,7 +102,8 @@ class GameDialogs : public test::UiWorld {
     return Obj(std::string(kCard) + path).activeInHierarchy();
   }
 
-  test::SceneStubs stubs;  // the template from content/, stand-ins for the scenes left to
+  // Stand-ins for the scenes the buttons leave to, then the real content/ for the template.
+  test::SceneStubs stubs;
   StaticHelper* run = nullptr;
   GameEvents* flow = nullptr;
   Dialogs* dialogs = nullptr;
