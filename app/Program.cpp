@@ -68,6 +68,9 @@ int Program::Run() {
   if (_o.autopilot) {
     const char* crash = std::getenv(kAutopilotCrashVariable);
     const bool aimAtSolid = crash && std::string_view(crash) == "1";
+    // Its decisions (targets, gears, parking phases) are debug lines; a run that asks for the
+    // autopilot wants to see them in the console and the trace.
+    Log::SetLevel(LogLevel::Debug);
     // Every scene gets one; where there is no vehicle or no course it stands by.
     SceneManager::AddLoadListener([aimAtSolid](Scene& scene) {
       scene.CreateObject("Autopilot").AddComponent<Autopilot>().aimAtSolid = aimAtSolid;
