@@ -26,6 +26,7 @@ void LevelButton::Describe(Fields<LevelButton>& f) {
   f.Field("lockedColor", &LevelButton::lockedColor);
   f.Field("playText", &LevelButton::playText);
   f.Field("unlockText", &LevelButton::unlockText);
+  f.Field("lockIcon", &LevelButton::lockIcon);
   f.Method("Refresh", &LevelButton::Refresh);
   f.Method("Click", &LevelButton::Click);
 }
@@ -61,6 +62,7 @@ void LevelButton::Refresh() {
     face->SetSprite(unlocked ? unlockedSprite : lockedSprite);
     face->color = unlocked ? unlockedColor : lockedColor;
   }
+  if (SceneObject* badge = lockIcon.get()) badge->SetActive(!unlocked);
 }
 
 void LevelButton::Click() {

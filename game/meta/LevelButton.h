@@ -27,6 +27,7 @@ class LevelButton : public Component {
   Color lockedColor{0.55f, 0.58f, 0.62f, 1};
   std::string playText = "LEVEL  ";    // caption prefix of a playable level
   std::string unlockText = "LEVEL  ";  // caption prefix of a locked level
+  Handle<SceneObject> lockIcon;        // optional badge shown while the level is locked
   int index = -1;                      // level index, from the object's name
   Handle<ui::Button> button;           // these three are taken before the first frame
   Handle<ui::Text> buttonText;
