@@ -129,8 +129,7 @@ void GarageController::PlayClick() {
   if (::pl::Dialogs* dialogs = Dialogs.get()) {
     dialogs->ShowDialog(playDialog);
   } else {
-    Log::Error("{}: GarageController has no Dialogs to open the play dialog",
-               gameObject().Path());
+    Log::Error("{}: GarageController has no Dialogs to open the play dialog", gameObject().Path());
   }
 }
 

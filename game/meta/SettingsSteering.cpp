@@ -15,10 +15,9 @@ void SettingsSteering::Start() {
   dropdown = GetComponent<ui::Dropdown>();
   ui::Dropdown* list = dropdown.get();
   if (!list) return;
-  list->onValueChanged.AddListener(
-      [this](int) {
-        if (const ui::Dropdown* d = dropdown.get()) myDropdownValueChangedHandler(*d);
-      });
+  list->onValueChanged.AddListener([this](int) {
+    if (const ui::Dropdown* d = dropdown.get()) myDropdownValueChangedHandler(*d);
+  });
   list->SetValue(SaveSystem::GetSteering());
 }
 

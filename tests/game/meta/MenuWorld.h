@@ -67,7 +67,8 @@ class MenuWorld : public World {
     std::vector<std::string> out;
     for (const std::string& line : Trace::Captured()) {
       auto j = nlohmann::json::parse(line);
-      if (j["kind"] == "prefs") out.push_back(j["key"].get<std::string>() + "=" + j["value"].dump());
+      if (j["kind"] == "prefs")
+        out.push_back(j["key"].get<std::string>() + "=" + j["value"].dump());
     }
     return out;
   }
