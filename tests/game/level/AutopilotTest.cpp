@@ -202,8 +202,7 @@ std::string Scene(const std::string& checkpoints, const std::string& list, const
     {"name": "Ground", "transform": {"position": [0, -0.5, 0]},
      "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
     {"name": "Vehicles", "components": [{"type": "VehicleSelection", "vehicles": ["Vehicles/Car"]}],
-     "children": [{"template": "Car", "name": "Car", "components": [
-       {"type": "CarManager", "_car": "Vehicles/Car", "_parkingSize": [1, 1, 1]}]}]},
+     "children": [{"template": "Car", "name": "Car"}]},
     {"name": "HUD", "children": [
        {"name": "Gas", "components": [{"type": "CarMoved"}]},
        {"name": "Seat Belt", "components": [{"type": "SeatBelt"}]},
