@@ -10,6 +10,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
 #include "game/core/EventManager.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/CarManager.h"
@@ -189,10 +190,21 @@ void Autopilot::FixedUpdate() {
   KeepIndicators();
 }
 
+void Autopilot::SetTarget(ParkingZone* front, ParkingZone* rear, const ParkingPose& pose) {
+  _targetFront.Reset(front);
+  _targetRear.Reset(rear);
+  _targetPose = pose;
+}
+
 void Autopilot::Replan() {
   _legs.clear();
   _leg = 0;
   _tracking = {};
+  _standing = 0;
+  const ParkingZone* oldFront = _targetFront.get();
+  const ParkingZone* oldRear = _targetRear.get();
+  _targetFront.Reset();
+  _targetRear.Reset();
   const StaticHelper* run = StaticHelper::instance();
   const float cruise = AutopilotPlan::CruiseSpeed(run ? run->currentSpeedLimit : 30, false);
   const Vec3 from = Flat(ReferencePoint());
@@ -202,6 +214,8 @@ void Autopilot::Replan() {
     PlanCourse(from, cruise);
   }
   for (AutopilotLeg& leg : _legs) AutopilotPlan::CapCorners(leg, AutopilotPlan::kCourseSpeed);
+  // The straightening-up attempts count per target, across plans made for it.
+  if (_targetFront.get() != oldFront || _targetRear.get() != oldRear) _retries = 0;
 
   _blinkerAreas.clear();
   _instructions.clear();
@@ -251,6 +265,7 @@ void Autopilot::PlanCourse(const Vec3& from, float cruise) {
         leg.points.push_back({in, AutopilotPlan::kParkingSpeed, true});
       leg.points.push_back({Flat(pose.reference), 0, false});
       leg.what = "the wait point";
+      SetTarget(wait->_frontZone.get(), wait->_rearZone.get(), pose);
       _legs.push_back(std::move(leg));
       return;
     }
@@ -273,6 +288,7 @@ void Autopilot::PlanCourse(const Vec3& from, float cruise) {
     return;
   }
   const ParkingPose pose = PoseBetween(*bayFront, *bayRear);
+  SetTarget(final->_frontZone.get(), final->_rearZone.get(), pose);
   const ParkingDirection direction = AutopilotPlan::ChooseParking(prev, bayMiddle, pose.heading);
   const float bayLength = glm::length(Flat(VolumeCentre(*bayFront) - VolumeCentre(*bayRear)));
   _legs.push_back(std::move(leg));
@@ -329,6 +345,8 @@ void Autopilot::Drive() {
   if (_leg >= _legs.size()) {
     Hold(1);
     car.SetSteer(0);
+    StraightenUp();
+    if (_leg < _legs.size()) return;
     const CheckpointManager* course = _course.get();
     SetPhase(course && course->currentIndex() >= course->checkpointCount()
                  ? "standing in the bay"
@@ -393,6 +411,43 @@ void Autopilot::Drive() {
     car.SetThrottle(0);
     car.SetBrake(std::clamp(-0.12f * error, 0.1f, 1.0f));
   }
+}
+
+void Autopilot::StraightenUp() {
+  constexpr float kPatience = 1.5f;  // seconds stood before trying again
+  constexpr int kMaxRetries = 3;
+  const ParkingZone* front = _targetFront.get();
+  const ParkingZone* rear = _targetRear.get();
+  if (!front || !rear || _legs.empty() || (front->GetState() && rear->GetState())) {
+    _standing = 0;
+    return;
+  }
+  _standing += Time::fixedDeltaTime();
+  if (_standing < kPatience || _retries >= kMaxRetries) return;
+  _standing = 0;
+  ++_retries;
+  // Out the way it came in, far enough to line up on the way back, then in again.
+  const bool cameInBackwards = _legs.back().reverse;
+  const Vec3 target = Flat(_targetPose.reference);
+  const Vec3 out = Flat(_targetPose.heading) * (cameInBackwards ? 1.0f : -1.0f);
+  const Vec3 turnPoint = target + out * (_car.turnRadius + 3.0f);
+  const char* what = _legs.back().what;
+  _legs.clear();
+  _leg = 0;
+  _tracking = {};
+  AutopilotLeg leave;
+  leave.reverse = !cameInBackwards;
+  leave.what = "out again, to straighten up";
+  leave.points = {{Flat(ReferencePoint()), AutopilotPlan::kReverseSpeed, true},
+                  {turnPoint, 0, false}};
+  AutopilotLeg back;
+  back.reverse = cameInBackwards;
+  back.what = what;
+  back.points = {{turnPoint, AutopilotPlan::kParkingSpeed, true}, {target, 0, false}};
+  _legs.push_back(std::move(leave));
+  _legs.push_back(std::move(back));
+  Log::Debug("Autopilot: not held by both zones; straightening up (try {} of {})", _retries,
+             kMaxRetries);
 }
 
 bool Autopilot::SlowDownShows() const {

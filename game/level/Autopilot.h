@@ -21,6 +21,7 @@ class CarMoved;
 class IndicatorClick;
 class CheckpointManager;
 class Instruction;
+class ParkingZone;
 class Rigidbody;
 class SceneObject;
 class VehicleController;
@@ -58,6 +59,7 @@ class Autopilot : public Component {
 
   bool BindVehicle();
   void Replan();
+  void SetTarget(ParkingZone* front, ParkingZone* rear, const ParkingPose& pose);
   void PlanCourse(const Vec3& from, float cruise);
   void PlanCrash(const Vec3& from);
   void Drive();
@@ -67,6 +69,9 @@ class Autopilot : public Component {
   void Buckle();
   void PressGas();
   bool SlowDownShows() const;
+  // Standing at the end of the plan with the target's zones not both holding the vehicle: pulls
+  // out straight along the target's heading and comes back in, lined up better.
+  void StraightenUp();
   Vec3 ReferencePoint() const;
   // The parked pose between two zones: the vehicle's markers in them, nose at the front zone.
   ParkingPose PoseBetween(const SceneObject& frontZone, const SceneObject& rearZone) const;
@@ -78,6 +83,12 @@ class Autopilot : public Component {
   Handle<IndicatorClick> _indicatorButtons;  // the driving screen's indicator buttons
   Handle<CarMoved> _gas;                     // the gas control whose first press starts the run
   std::vector<AutopilotLeg> _legs;
+  // Where the plan ends: the zones that must both hold the vehicle there, and its pose.
+  Handle<ParkingZone> _targetFront, _targetRear;
+  ParkingPose _targetPose;
+  float _standing = 0;         // seconds of game time stood at the end of the plan
+  int _retries = 0;            // straightening-up attempts at the current target
+  int _plannedDirection = -1;  // ParkingDirection of the last plan, for the log
   size_t _leg = 0;
   AutopilotTracking _tracking;
   // What the current plan was made for: it is made again when any of these changes.

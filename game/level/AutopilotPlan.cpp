@@ -108,7 +108,15 @@ void AutopilotPlan::AddParking(std::vector<AutopilotLeg>& legs, const ParkingPos
   if (direction == ParkingDirection::Forward) {
     // A straight run-up long enough to come out of the last turn lined up with the bay.
     const float runUp = bayLength * 0.5f + turnRadius + 3;
-    Add(approach, t - h * runUp, kParkingSpeed, true);
+    const Vec3 start = t - h * runUp;
+    const Vec3 last = approach.points.empty() ? start : approach.points.back().position;
+    // Already closer than the run-up: straight in (a miss is straightened up afterwards).
+    if (approach.points.empty() || glm::dot(start - last, t - last) > 0) {
+      Add(approach, start, kParkingSpeed, true);
+    } else {
+      approach.points.back().speed = std::min(approach.points.back().speed, kParkingSpeed);
+      approach.points.back().holds = true;
+    }
     Add(approach, t, 0);
     approach.what = "the bay, nose first";
     return;

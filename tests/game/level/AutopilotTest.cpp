@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RunProbe.h"
+#include "engine/log/Log.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/prefs/PreferencesStore.h"
 #include "game/core/StaticHelper.h"
@@ -174,22 +175,25 @@ std::string Gate(const std::string& name, float x, float z, float yaw) {
 }
 
 // Two zones 3.6 m apart along the object's z (front ahead), matching the car's markers.
-std::string Zones() {
+std::string Zones(float width = 2.6f) {
+  const std::string size = "[" + std::to_string(width) + ", 2, 1]";
   return R"("children": [
       {"name": "Front Zone", "transform": {"position": [0, 0.6, 1.8]}, "components": [
-         {"type": "BoxCollider", "isTrigger": true, "size": [2.6, 2, 1]},
+         {"type": "BoxCollider", "isTrigger": true, "size": )" +
+         size + R"(},
          {"type": "ParkingZone", "_type": "FrontParkingZone"}]},
       {"name": "Rear Zone", "transform": {"position": [0, 0.6, -1.8]}, "components": [
-         {"type": "BoxCollider", "isTrigger": true, "size": [2.6, 2, 1]},
+         {"type": "BoxCollider", "isTrigger": true, "size": )" +
+         size + R"(},
          {"type": "ParkingZone", "_type": "RearParkingZone"}]}])";
 }
 
-std::string Bay(float x, float z, float yaw) {
+std::string Bay(float x, float z, float yaw, float zoneWidth = 2.6f) {
   return R"({"name": "Bay", "transform": {"position": [)" + std::to_string(x) + ", 0, " +
          std::to_string(z) + "], \"rotation\": [0, " + std::to_string(yaw) +
          R"(, 0]}, "components": [{"type": "FinalCheckpoint", "_frontZone": "Bay/Front Zone",
          "_rearZone": "Bay/Rear Zone"}], )" +
-         Zones() + "}";
+         Zones(zoneWidth) + "}";
 }
 
 // The real Car on flat ground at the origin facing +z, the run state, the XP feed, the gas
@@ -321,6 +325,26 @@ TEST_F(AutopilotDrive, BacksIntoABayWhoseFrontZoneFacesTheApproach) {
   EXPECT_TRUE(reversed);
   EXPECT_LT(Obj("Vehicles/Car").transform().forward().x, -0.97f) << "nose out of the bay";
   EXPECT_TRUE(test::XpRecords().empty());
+}
+
+TEST_F(AutopilotDrive, StoppedWithAMarkerOutsideItsZoneItPullsOutAndTriesAgain) {
+  // The course is over at once (the car starts in its only gate) and the bay lies close ahead,
+  // 1.6 m to the side, with zones only 0.9 m wide: the first, slanted try stops the front
+  // marker beside its zone.
+  Load(Scene(Gate("Checkpoint 1", 0, 0, 0), R"("Course/Checkpoint 1")", Bay(1.6f, 6, 0, 0.9f)),
+       "Game");
+  EventRecorder bus{"CheckParking", "SuccessfulParking"};
+  LogCapture log;
+  Log::SetLevel(LogLevel::Debug);
+  bool reversed = false;
+  const bool parked = RunUntil(bus, "SuccessfulParking", 60, [&] {
+    reversed = reversed || Car().gear() == VehicleGear::Reverse;
+  });
+  Log::SetLevel(LogLevel::Info);
+  ASSERT_TRUE(parked) << "phase " << Pilot().phase();
+  EXPECT_TRUE(log.Contains("Autopilot: not held by both zones; straightening up (try 1 of 3)"));
+  EXPECT_TRUE(reversed) << "backed out to come in again";
+  EXPECT_NEAR(Obj("Vehicles/Car").transform().position().x, 1.6f, 0.25f) << "lined up with the bay";
 }
 
 TEST_F(AutopilotDrive, AimingAtASolidCrashesIntoIt) {
