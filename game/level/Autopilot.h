@@ -30,9 +30,10 @@ class Fields;
 
 class Autopilot : public Component {
  public:
-  // Drives after the driving screen's own steps, so an indicator the steering cancelled is back
-  // on before the next physics step.
-  static constexpr int kExecutionOrder = 100;
+  // Drives in each physics step ahead of the vehicle's own step, so its inputs are the ones the
+  // step uses whatever the driving screen's idle pedals wrote during the frame, and an indicator
+  // the steering cancelled is back on before the step's trigger checks.
+  static constexpr int kExecutionOrder = -10;
 
   // For crash runs in tests: aim at the nearest solid obstacle instead of following the course.
   bool aimAtSolid = false;

@@ -219,6 +219,20 @@ std::string Scene(const std::string& checkpoints, const std::string& list, const
          (autopilotAimsAtSolid ? "true" : "false") + "}]}\n]}";
 }
 
+// The driving screen's pedals and steering buttons left alone: they write rest to the vehicle
+// every frame, as the on-screen controls do.
+class IdleControls : public Component {
+ public:
+  Handle<VehicleController> car;
+  void Update() override {
+    if (VehicleController* c = car.get()) {
+      c->SetThrottle(0);
+      c->SetBrake(0);
+      c->SetSteer(0);
+    }
+  }
+};
+
 class AutopilotDrive : public test::World {
  protected:
   void SetUp() override {
@@ -312,8 +326,10 @@ TEST_F(AutopilotDrive, DrivesTheCourseObeyingItsRulesAndParksNoseFirst) {
 }
 
 TEST_F(AutopilotDrive, BacksIntoABayWhoseFrontZoneFacesTheApproach) {
-  // One gate up the road; the bay lies to its right with its front zone towards the road.
+  // One gate up the road; the bay lies to its right with its front zone towards the road. The
+  // on-screen controls, untouched, keep writing rest to the car.
   Load(Scene(Gate("Checkpoint 1", 0, 12, 0), R"("Course/Checkpoint 1")", Bay(7, 32, -90)), "Game");
+  Obj("HUD").AddComponent<IdleControls>().car.Reset(&Car());
   EventRecorder bus{"SuccessfulParking"};
   bool reversed = false;
   const bool parked = RunUntil(bus, "SuccessfulParking", 120, [&] {
