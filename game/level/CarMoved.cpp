@@ -8,6 +8,7 @@ PL_COMPONENT(CarMoved)
 
 void CarMoved::Describe(Fields<CarMoved>& f) {
   f.Method("ResetMovedCar", &CarMoved::ResetMovedCar);
+  f.Method("Press", &CarMoved::Press);
 }
 
 void CarMoved::OnEnable() {
@@ -15,6 +16,10 @@ void CarMoved::OnEnable() {
 }
 
 void CarMoved::OnPointerDown(const ui::PointerEvent&) {
+  Press();
+}
+
+void CarMoved::Press() {
   if (moved) return;
   moved = true;
   EventManager::Trigger("CarMoved");
