@@ -124,11 +124,14 @@ TEST_F(DrivingScreen, TheGearLeverPutsTheCarInReverse) {
   EXPECT_EQ(bus.heard, (Events{"SwitchFrontCamera"}));
 }
 
-// Every control a thumb presses, by steering option: inside the screen and clear of the others.
+// Every control a thumb presses, by steering option, and every display: inside the screen and
+// clear of one another, the controls thumb-sized.
 TEST_F(DrivingScreen, EachSteeringOptionLaysTheControlsOutWithoutOverlaps) {
   const std::vector<std::string> always = {"HUD/Pause",    "HUD/Gas",          "HUD/Brake",
                                            "HUD/Gear",     "HUD/Blinker Left", "HUD/Blinker Right",
                                            "HUD/Seat Belt"};
+  const std::vector<std::string> displays = {"HUD/Timer",  "HUD/XP Feed",     "HUD/Coins",
+                                             "HUD/Points", "HUD/Speed Limit", "HUD/Speed"};
   const struct {
     int option;
     std::vector<std::string> steering, hidden;
@@ -146,11 +149,15 @@ TEST_F(DrivingScreen, EachSteeringOptionLaysTheControlsOutWithoutOverlaps) {
     for (const std::string& path : c.hidden) EXPECT_FALSE(Obj(path).activeInHierarchy()) << path;
     std::vector<std::string> shown = always;
     shown.insert(shown.end(), c.steering.begin(), c.steering.end());
+    const size_t controls = shown.size();
+    shown.insert(shown.end(), displays.begin(), displays.end());
     for (size_t i = 0; i < shown.size(); ++i) {
       ASSERT_TRUE(Obj(shown[i]).activeInHierarchy()) << shown[i];
       const ui::UiRect a = ui::RectTransform::RectOf(Obj(shown[i]));
       EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.max().x <= 1280 && a.max().y <= 720) << shown[i];
-      EXPECT_GE(a.width, 76) << shown[i] << " is too small for a thumb";
+      if (i < controls) {
+        EXPECT_GE(a.width, 76) << shown[i] << " is too small for a thumb";
+      }
       for (size_t j = i + 1; j < shown.size(); ++j) {
         const ui::UiRect b = ui::RectTransform::RectOf(Obj(shown[j]));
         const bool apart =
