@@ -1,5 +1,6 @@
-// The steering option drop-down shows the saved option and saves each choice made in it.
-#include "game/controls/SettingsSteering.h"
+// The steering option drop-down (the settings panel's) shows the saved option and saves each
+// choice made in it; after Destroy it saves nothing.
+#include "game/meta/SettingsSteering.h"
 
 #include <gtest/gtest.h>
 
