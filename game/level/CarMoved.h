@@ -3,6 +3,8 @@
 // seat-belt check. The control is hidden on a crash or stop and shown again
 // after a rewind or resume, and being enabled again arms the next first press. On a control
 // whose presses a hold Button takes (the gas pedal), the Button's onPointerDown calls Press.
+// The keyboard's and the game controller's gas are the same pedal: each fresh push of the
+// Throttle axis while the control is shown counts as a press.
 #pragma once
 
 #include "engine/ui/UiBehaviour.h"
@@ -22,6 +24,10 @@ class CarMoved : public ui::UiBehaviour {
   bool TakesPress() const override { return true; }
   void OnPointerDown(const ui::PointerEvent& event) override;
   void OnEnable() override;
+  void Update() override;
+
+ private:
+  bool _axisPushed = false;  // the Throttle axis was pushed on the last frame seen
 };
 
 }  // namespace pl
