@@ -54,20 +54,14 @@ class GameDialogs : public test::UiWorld {
  protected:
   void SetUp() override {
     UiWorld::SetUp();
-    PreferencesStore::Install(nullptr);
-    RemoteSettings::ResetToDefaults();
-    test::RecordingAdBridge::calls.clear();
-    test::RecordingAdBridge::answer = true;
-    NativeBridge::Install(std::make_unique<test::RecordingAdBridge>());
+    test::InstallTestServices();
     StaticHelper::gameMode = 1;
     LoadGame();
   }
   void TearDown() override {
     UiWorld::TearDown();
     StaticHelper::gameMode = 1;
-    NativeBridge::Install(nullptr);
-    RemoteSettings::ResetToDefaults();
-    PreferencesStore::Install(nullptr);
+    test::RemoveTestServices();
     ui::FontLibrary::CloseAll();
   }
   void LoadGame() {

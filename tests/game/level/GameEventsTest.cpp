@@ -65,20 +65,14 @@ class GameFlow : public test::World {
   void SetUp() override {
     World::SetUp();
     AudioDevice::OpenNull();
-    PreferencesStore::Install(nullptr);
-    RemoteSettings::ResetToDefaults();
-    test::RecordingAdBridge::calls.clear();
-    test::RecordingAdBridge::answer = true;
-    NativeBridge::Install(std::make_unique<test::RecordingAdBridge>());
+    test::InstallTestServices();
     StaticHelper::gameMode = 1;
     LoadGame();
   }
   void TearDown() override {
     World::TearDown();
     StaticHelper::gameMode = 1;
-    NativeBridge::Install(nullptr);
-    RemoteSettings::ResetToDefaults();
-    PreferencesStore::Install(nullptr);
+    test::RemoveTestServices();
     AudioListener::SetGlobalVolume(1);
     AudioDevice::Close();
   }

@@ -28,11 +28,7 @@ class MenuWorld : public World {
  protected:
   void SetUp() override {
     World::SetUp();
-    PreferencesStore::Install(nullptr);
-    RemoteSettings::ResetToDefaults();
-    RecordingAdBridge::calls.clear();
-    RecordingAdBridge::answer = true;
-    NativeBridge::Install(std::make_unique<RecordingAdBridge>());
+    InstallTestServices();
     StaticHelper::gameMode = 1;
     Input::Reset();
     FrameLoop::SetInputHook([this] {
@@ -44,9 +40,7 @@ class MenuWorld : public World {
   void TearDown() override {
     World::TearDown();
     _script.reset();
-    NativeBridge::Install(nullptr);
-    PreferencesStore::Install(nullptr);
-    RemoteSettings::ResetToDefaults();
+    RemoveTestServices();
     StaticHelper::gameMode = 1;
     Input::Reset();
     // The screens' labels opened fonts; the font cache does not close them at exit.
