@@ -111,12 +111,17 @@ TEST_P(AutopilotLesson, TheAutopilotCompletesItWithThreeStarsAndIsPaid) {
   EXPECT_EQ(Find(trace, [](const Json& r) { return IsEvent(r, "RestartByCollision"); }),
             std::string::npos)
       << "a clean run";
+  EXPECT_LT(Find(trace, [](const Json& r) { return IsEvent(r, "CarMoved"); }), parked)
+      << "started by a press on the gas control";
 
   // The settlement: the run's points (its XP lines) paid into the coins of a fresh store.
   int points = 0;
   for (const Json& r : trace) {
-    if (r.value("kind", "") == "xp") points += r.at("points").get<int>();
+    if (r.value("kind", "") != "xp") continue;
+    points += r.at("points").get<int>();
+    EXPECT_GT(r.at("points").get<int>(), 0) << "no penalty: " << r.dump();
   }
+  EXPECT_GT(points, 0) << "every lesson has rules to earn points by";
   const std::string prefix = "level_" + std::to_string(level);
   EXPECT_EQ(run.Stored(prefix + "_completed"), 1);
   EXPECT_EQ(run.Stored(prefix + "_stars"), 3);
@@ -156,7 +161,8 @@ TEST(EndToEnd, ACrashOpensThePreCrashDialog) {
 
 TEST(EndToEnd, AfterACrashAWatchedVideoWindsTheRunBack) {
   // A first run finds when the crash happens; the second presses the pre-crash dialog's rewind
-  // button a second later, with the advert set to play to the end.
+  // button a second later, with the advert set to play to the end (five seconds), and runs on
+  // until the autopilot has taken the car back.
   GameRun probe("rewind-probe");
   ASSERT_EQ(
       probe.Parkline(std::string(kCrashRun) + " --until RestartByCollision --seconds 60", kCrash),
@@ -173,7 +179,7 @@ TEST(EndToEnd, AfterACrashAWatchedVideoWindsTheRunBack) {
                                                           R"(, "kind": "click",
                                    "target": "Dialogs Canvas/Holder/PreCrash/Rewind"}])");
   ASSERT_EQ(run.Parkline(std::string(kCrashRun) + " --ads finish --input " + script +
-                             " --until StopRewind --seconds " + std::to_string(pressAt + 30),
+                             " --seconds " + std::to_string(pressAt + 12),
                          kCrash),
             0)
       << run.output;
@@ -191,10 +197,18 @@ TEST(EndToEnd, AfterACrashAWatchedVideoWindsTheRunBack) {
   at = Find(
       trace, [](const Json& r) { return IsEvent(r, "Rewind"); }, at);
   ASSERT_NE(at, std::string::npos) << "the finished video winds the run back";
+  const size_t start = Find(
+      trace, [](const Json& r) { return IsEvent(r, "StartRewind"); }, at);
+  const size_t stop = Find(
+      trace, [](const Json& r) { return IsEvent(r, "StopRewind"); }, at);
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(stop, std::string::npos) << "and hands the car back";
+  // The drive up to the crash (about a second and a half) is played back, not skipped.
+  EXPECT_GT(trace[stop].at("time").get<double>() - trace[start].at("time").get<double>(), 0.5);
   EXPECT_NE(Find(
-                trace, [](const Json& r) { return IsEvent(r, "StopRewind"); }, at),
+                trace, [](const Json& r) { return IsEvent(r, "CarMoved"); }, stop),
             std::string::npos)
-      << "and hands the car back";
+      << "the autopilot drives on after the rewind";
 }
 
 TEST(EndToEnd, TheFirstStartSetsUpAndGoesToTheGarage) {
