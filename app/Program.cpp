@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "engine/ui/UiDrawList.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
+#include "game/level/Autopilot.h"
 
 namespace pl::app {
 namespace {
@@ -36,9 +38,8 @@ constexpr const char* kStartScene = "Start";
 // A longer stall (a dragged window, a debugger) is not simulated in one go.
 constexpr float kMaxWindowedFrame = 0.1f;
 
-void SayNotBuilt(const char* option) {
-  Log::Warning("{} is accepted but not available in this build yet", option);
-}
+// Tests make the autopilot crash on purpose with this set to 1 (it aims at the nearest solid).
+constexpr const char* kAutopilotCrashVariable = "PARKLINE_AUTOPILOT_CRASH";
 
 }  // namespace
 
@@ -64,7 +65,17 @@ int Program::Run() {
     });
   }
 
-  if (_o.autopilot) SayNotBuilt("--autopilot");
+  if (_o.autopilot) {
+    const char* crash = std::getenv(kAutopilotCrashVariable);
+    const bool aimAtSolid = crash && std::string_view(crash) == "1";
+    // Its decisions (targets, gears, parking phases) are debug lines; a run that asks for the
+    // autopilot wants to see them in the console and the trace.
+    Log::SetLevel(LogLevel::Debug);
+    // Every scene gets one; where there is no vehicle or no course it stands by.
+    SceneManager::AddLoadListener([aimAtSolid](Scene& scene) {
+      scene.CreateObject("Autopilot").AddComponent<Autopilot>().aimAtSolid = aimAtSolid;
+    });
+  }
   if (_o.headless && !_o.screenshot.empty()) {
     Log::Error("--screenshot needs a window (run it without --headless, under Xvfb on a server)");
     return kExitBadOptions;

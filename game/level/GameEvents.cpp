@@ -36,7 +36,7 @@ void GameEvents::OnEnable() {
   EventManager::StartListening("RestartByCollision", this, &GameEvents::ShowPreCrash);
   EventManager::StartListening("SuccessfulParking", this, &GameEvents::ShowCompleted);
   EventManager::StartListening("StopGame", this, &GameEvents::StopGame);
-  EventManager::StartListening("StopRewind", this, &GameEvents::ResetVars);
+  EventManager::StartListening("StopRewind", this, &GameEvents::EndRewind);
   _focusListener = Application::AddFocusLostListener([this] { PauseOnFocusLost(); });
 }
 
@@ -44,7 +44,7 @@ void GameEvents::OnDisable() {
   EventManager::StopListening("RestartByCollision", this, &GameEvents::ShowPreCrash);
   EventManager::StopListening("SuccessfulParking", this, &GameEvents::ShowCompleted);
   EventManager::StopListening("StopGame", this, &GameEvents::StopGame);
-  EventManager::StopListening("StopRewind", this, &GameEvents::ResetVars);
+  EventManager::StopListening("StopRewind", this, &GameEvents::EndRewind);
   Application::RemoveFocusLostListener(_focusListener);
   _focusListener = 0;
 }
@@ -62,6 +62,12 @@ void GameEvents::ResetVars() {
     run->pointsWon = 0;
     run->starsAwarded = 0;
   }
+}
+
+void GameEvents::EndRewind() {
+  ResetVars();
+  // The tally on the driving screen still shows the points of before the crash otherwise.
+  EventManager::Trigger("RefreshCoins");
 }
 
 void GameEvents::Update() {

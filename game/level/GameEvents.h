@@ -45,6 +45,8 @@ class GameEvents : public Component {
   void ShowCompleted();
   void StopGame();
   void ResetVars();
+  // "StopRewind": the attempt's points start again from 0, and the displays are told.
+  void EndRewind();
 
   void ShowFailed();
 

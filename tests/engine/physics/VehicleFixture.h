@@ -28,13 +28,17 @@ class VehicleTest : public PhysicsTest {
     PhysicsTest::TearDown();
   }
 
-  // The road runs from z = -100 to z = 5900; `extra` adds scene objects.
+  // The road runs from z = -100 to z = 5900; `extra` adds scene objects. The templates carry
+  // the game's car supervisor, which freezes the vehicle on any touch of its body (a hard
+  // landing included); it is switched off here so the tests see the vehicle physics alone.
   VehicleController& LoadVehicle(const std::string& templateName, const std::string& extra = "") {
     Load(R"({"objects": [
       {"name": "Road", "tag": "Road", "transform": {"position": [0, -0.5, 2900]},
        "components": [{"type": "BoxCollider", "size": [200, 1, 6000]}]},
       {"name": "Vehicle", "template": ")" +
-         templateName + R"("})" + extra + "]}");
+         templateName + R"(", "overrides": [
+         {"object": "", "component": "CarManager", "values": {"enabled": false}}]})" +
+         extra + "]}");
     vehicle = Obj("Vehicle").GetComponent<VehicleController>();
     body = Obj("Vehicle").GetComponent<Rigidbody>();
     PhysicsSteps(50);  // settle on the springs

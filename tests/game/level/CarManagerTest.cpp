@@ -266,7 +266,7 @@ TEST_F(CarSupervisor, ACollisionIsACrashInCareerButOnlyWithPeopleInFreeDriving) 
 namespace pl {
 namespace {
 
-// The physics branch's own car template, on a road: it drives on its wheels without its body
+// The car template with its own supervisor, on a road: it drives on its wheels without its body
 // touching anything, and crashes only when it meets the cone.
 class TemplateCar : public test::World {
  protected:
@@ -287,8 +287,7 @@ TEST_F(TemplateCar, DrivesOnItsWheelsAndCrashesIntoTheCone) {
      "components": [{"type": "BoxCollider", "size": [40, 1, 200]}]},
     {"name": "Cone", "transform": {"position": [0, 0.5, 30]},
      "components": [{"type": "BoxCollider", "size": [0.5, 1, 0.5]}]},
-    {"template": "Car", "name": "Player Car", "transform": {"position": [0, 0.2, 0]},
-     "components": [{"type": "CarManager", "_car": "Player Car"}]}
+    {"template": "Car", "name": "Player Car", "transform": {"position": [0, 0.2, 0]}}
   ]})",
        "Game");
   EventRecorder bus{"RestartByCollision"};

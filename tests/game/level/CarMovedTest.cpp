@@ -68,5 +68,26 @@ TEST_F(GasControl, OnlyTheFirstPressStartsTheRunUntilTheControlIsShownAgain) {
   EXPECT_EQ(bus.Count("CarMoved"), 3u);
 }
 
+TEST_F(GasControl, AFreshPushOfTheKeyboardGasIsAPressButHoldingItThroughACrashIsNot) {
+  EventRecorder bus{"CarMoved"};
+  auto gas = [this](bool down, int frames = 1) {
+    FrameLoop::SetInputHook([down] { Input::OnKey(Key::Up, down); });
+    Step(frames);
+    FrameLoop::SetInputHook(nullptr);
+  };
+  gas(true, 3);
+  EXPECT_EQ(bus.Count("CarMoved"), 1u);
+
+  // Crash: the control is hidden while the key stays down, and shown again after the rewind.
+  Obj("Canvas/Gas").SetActive(false);
+  Step();
+  Obj("Canvas/Gas").SetActive(true);
+  gas(true, 3);
+  EXPECT_EQ(bus.Count("CarMoved"), 1u) << "still the same push";
+  gas(false);
+  gas(true);
+  EXPECT_EQ(bus.Count("CarMoved"), 2u);
+}
+
 }  // namespace
 }  // namespace pl

@@ -14,6 +14,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/net/Application.h"
 #include "engine/prefs/PreferencesStore.h"
+#include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
@@ -47,7 +48,8 @@ constexpr const char* kGameScene = R"({"objects": [
      "children": [{"name": "PreCrash"}, {"name": "Failed"},
                   {"name": "Completed", "children": [{"name": "DoubleCash"}]},
                   {"name": "Pause"}]},
-    {"name": "Loading"}]},
+    {"name": "Loading"},
+    {"name": "Tally", "components": [{"type": "Text"}, {"type": "UI_Coins"}]}]},
   {"name": "Car", "components": [
      {"type": "Rigidbody", "useGravity": false}, {"type": "VehicleController"},
      {"type": "CarManager", "_car": "Car"}],
@@ -63,20 +65,14 @@ class GameFlow : public test::World {
   void SetUp() override {
     World::SetUp();
     AudioDevice::OpenNull();
-    PreferencesStore::Install(nullptr);
-    RemoteSettings::ResetToDefaults();
-    test::RecordingAdBridge::calls.clear();
-    test::RecordingAdBridge::answer = true;
-    NativeBridge::Install(std::make_unique<test::RecordingAdBridge>());
+    test::InstallTestServices();
     StaticHelper::gameMode = 1;
     LoadGame();
   }
   void TearDown() override {
     World::TearDown();
     StaticHelper::gameMode = 1;
-    NativeBridge::Install(nullptr);
-    RemoteSettings::ResetToDefaults();
-    PreferencesStore::Install(nullptr);
+    test::RemoveTestServices();
     AudioListener::SetGlobalVolume(1);
     AudioDevice::Close();
   }
@@ -262,7 +258,8 @@ TEST_F(GameFlow, RewindAfterPenaltyFailureStartsTheCountAgain) {
 TEST_F(GameFlow, RewindAfterACrashKeepsThePenaltiesTowardsTheThreshold) {
   Penalty(-40);
   Penalty(-40);
-  run->pointsWon += 150;  // 70 net
+  run->pointsWon += 150;                  // 70 net
+  EventManager::Trigger("RefreshCoins");  // as the XP feed does with each verdict
   EventManager::Trigger("RestartByCollision");
   test::EventRecorder rec(kFlowEvents);
   flow->ClickRewindTime();
@@ -270,10 +267,14 @@ TEST_F(GameFlow, RewindAfterACrashKeepsThePenaltiesTowardsTheThreshold) {
   EXPECT_EQ(rec.Count("RefreshCoins"), 0u);
   NativeBridge::Report(NativeBridge::kSkipped);  // the rewind comes whatever the video did
   EXPECT_EQ(rec.heard, (Events{"Rewind"}));
+  EXPECT_EQ(Obj("Canvas/Tally").GetComponent<ui::Text>()->text, "70");
   EventManager::Trigger("StopRewind");
   EXPECT_EQ(run->pointsWon, 0);
   EXPECT_EQ(run->numberOfInfractions, 0);
   EXPECT_EQ(run->minusPointsWon, -80);
+  EXPECT_EQ(rec.heard, (Events{"Rewind", "RefreshCoins"}));
+  EXPECT_EQ(Obj("Canvas/Tally").GetComponent<ui::Text>()->text, "0")
+      << "the driving screen's tally starts again with the points";
 
   Penalty(-120);
   Step();

@@ -67,11 +67,7 @@ class CompletedDialog : public test::World {
  protected:
   void SetUp() override {
     World::SetUp();
-    PreferencesStore::Install(nullptr);
-    RemoteSettings::ResetToDefaults();
-    test::RecordingAdBridge::calls.clear();
-    test::RecordingAdBridge::answer = true;
-    NativeBridge::Install(std::make_unique<test::RecordingAdBridge>());
+    test::InstallTestServices();
     Input::Reset();
     FrameLoop::SetInputHook([this] {
       Input::BeginFrame();
@@ -82,9 +78,7 @@ class CompletedDialog : public test::World {
   }
   void TearDown() override {
     World::TearDown();
-    NativeBridge::Install(nullptr);
-    RemoteSettings::ResetToDefaults();
-    PreferencesStore::Install(nullptr);
+    test::RemoveTestServices();
     Input::Reset();
   }
   void LoadGame() {

@@ -6,7 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+
 #include "engine/ads/NativeBridge.h"
+#include "engine/prefs/PreferencesStore.h"
+#include "game/services/RemoteSettings.h"
 
 namespace pl::test {
 
@@ -21,5 +25,22 @@ class RecordingAdBridge : public NativeBridge {
     return answer;
   }
 };
+
+// The services a game-flow scene test starts from: an in-memory preferences store, the
+// remote settings' defaults, and this bridge answering yes with no calls yet.
+inline void InstallTestServices() {
+  PreferencesStore::Install(nullptr);
+  RemoteSettings::ResetToDefaults();
+  RecordingAdBridge::calls.clear();
+  RecordingAdBridge::answer = true;
+  NativeBridge::Install(std::make_unique<RecordingAdBridge>());
+}
+
+// Puts the process-wide services back as a test found them.
+inline void RemoveTestServices() {
+  NativeBridge::Install(nullptr);
+  RemoteSettings::ResetToDefaults();
+  PreferencesStore::Install(nullptr);
+}
 
 }  // namespace pl::test

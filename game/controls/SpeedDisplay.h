@@ -1,0 +1,35 @@
+// The speedometer of the driving screen: the player's vehicle's speed in whole km/h on the
+// text element of its own object, redrawn only when the number changes (no allocation in a
+// frame). It looks the vehicle up before the first frame and on "PlayerCarSpawned".
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+
+namespace pl {
+
+class VehicleController;
+template <typename T>
+class Fields;
+namespace ui {
+class Text;
+}
+
+class SpeedDisplay : public Component {
+ public:
+  // Looks the player's vehicle up again.
+  void FindVehicle();
+
+  static void Describe(Fields<SpeedDisplay>& f);
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  Handle<ui::Text> _text;
+  Handle<VehicleController> _vehicle;
+  int _shown = -1;  // km/h on the display; -1 before the first write
+};
+
+}  // namespace pl

@@ -1,0 +1,527 @@
+#include "game/level/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/VehicleController.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "game/core/EventManager.h"
+#include "game/core/StaticHelper.h"
+#include "game/level/CarManager.h"
+#include "game/level/CarMoved.h"
+#include "game/level/CheckpointManager.h"
+#include "game/level/FinalCheckpoint.h"
+#include "game/level/ParkingZone.h"
+#include "game/level/VehicleSelection.h"
+#include "game/rules/BlinkerArea.h"
+#include "game/rules/IndicatorClick.h"
+#include "game/rules/Instruction.h"
+#include "game/rules/SeatBelt.h"
+#include "game/rules/WaitPoint.h"
+
+namespace pl {
+
+PL_COMPONENT(Autopilot)
+
+namespace {
+
+constexpr float kArrived = 0.1f;          // m short of a leg's end that counts as there
+constexpr float kStill = 0.3f;            // km/h that counts as standing
+constexpr float kGearChangeSpeed = 0.5f;  // km/h below which the gear may change
+constexpr float kIndicatorRange = 20;     // m before a turn-signal area the indicator goes on
+constexpr float kCrashSpeed = 15;         // km/h at an obstacle in a crash run
+
+Vec3 Flat(const Vec3& v) {
+  return AutopilotPlan::Flat(v);
+}
+
+// The middle of an object's volume: its collider's centre, else its position.
+Vec3 VolumeCentre(const SceneObject& o) {
+  if (const Collider* c = o.GetComponent<Collider>())
+    return o.transform().TransformPoint(c->center());
+  return o.transform().position();
+}
+
+// Half the larger horizontal extent of an object's box volume (0 without one).
+float VolumeRadius(const SceneObject& o) {
+  const BoxCollider* box = o.GetComponent<BoxCollider>();
+  if (!box) return 0;
+  const Vec3 s = box->size() * glm::abs(o.transform().lossyScale());
+  return 0.5f * std::max(s.x, s.z);
+}
+
+}  // namespace
+
+void Autopilot::Describe(Fields<Autopilot>& f) {
+  f.ExecutionOrder(kExecutionOrder);
+  f.Field("aimAtSolid", &Autopilot::aimAtSolid);
+}
+
+void Autopilot::Awake() {
+  _legs.reserve(4);
+  _blinkerAreas.reserve(8);
+  _instructions.reserve(8);
+}
+
+void Autopilot::SetPhase(const char* phase) {
+  if (phase == _phase) return;
+  _phase = phase;
+  Log::Debug("Autopilot: {}", phase);
+}
+
+bool Autopilot::BindVehicle() {
+  if (_car.controller && _car.controller->gameObject().activeInHierarchy()) return true;
+  _car = {};
+  VehicleSelection* selection = VehicleSelection::instance();
+  if (!selection) return false;
+  SceneObject* vehicle = nullptr;
+  try {
+    vehicle = &selection->GetActiveVehicle();
+  } catch (const std::exception&) {
+    return false;  // the selection itself reports a bad vehicle number
+  }
+  if (!vehicle->activeInHierarchy()) return false;
+  auto* controller = vehicle->GetComponent<VehicleController>();
+  if (!controller) return false;
+  _car.controller.Reset(controller);
+  _car.manager.Reset(vehicle->GetComponent<CarManager>());
+  _car.body.Reset(vehicle->GetComponent<Rigidbody>());
+
+  // The fixed axle is the pivot of the pursuit; the steered one sets the wheelbase.
+  std::vector<WheelCollider*> wheels;
+  vehicle->GetComponentsInChildren<WheelCollider>(wheels, true);
+  const Transform& root = vehicle->transform();
+  float fixedZ = 0, steeredZ = 0;
+  int fixed = 0, steered = 0;
+  for (WheelCollider* w : wheels) {
+    const float z = root.InverseTransformPoint(w->transform().position()).z;
+    if (w->steerFactor != 0) {
+      steeredZ += z;
+      steered++;
+    } else {
+      fixedZ += z;
+      fixed++;
+    }
+  }
+  if (fixed > 0) _car.referenceZ = fixedZ / static_cast<float>(fixed);
+  if (fixed > 0 && steered > 0)
+    _car.wheelbase =
+        std::max(std::abs(steeredZ / static_cast<float>(steered) - _car.referenceZ), 0.5f);
+  _car.turnRadius =
+      _car.wheelbase / std::tan(std::max(controller->maxSteerAngle, 5.0f) * math::kDeg2Rad);
+
+  std::vector<Collider*> colliders;
+  vehicle->GetComponentsInChildren<Collider>(colliders, true);
+  Vec3 front{0, 0, 1}, rear{0, 0, -1};
+  for (Collider* c : colliders) {
+    const Vec3 local = root.InverseTransformPoint(c->transform().TransformPoint(c->center()));
+    if (c->CompareTag("FrontParkingZone")) front = local;
+    if (c->CompareTag("RearParkingZone")) rear = local;
+  }
+  _car.markerMiddle = 0.5f * (front + rear);
+  Log::Debug("Autopilot: driving {} (wheelbase {:.2f} m, turning radius {:.2f} m)", vehicle->name(),
+             _car.wheelbase, _car.turnRadius);
+  return true;
+}
+
+Vec3 Autopilot::ReferencePoint() const {
+  return _car.controller->transform().TransformPoint(Vec3(0, 0, _car.referenceZ));
+}
+
+ParkingPose Autopilot::PoseBetween(const SceneObject& frontZone,
+                                   const SceneObject& rearZone) const {
+  const Vec3 f = Flat(VolumeCentre(frontZone)), r = Flat(VolumeCentre(rearZone));
+  ParkingPose pose;
+  const Vec3 axis = f - r;
+  pose.heading = glm::length(axis) > 1e-3f ? glm::normalize(axis) : Vec3(0, 0, 1);
+  const Vec3 origin = 0.5f * (f + r) - pose.heading * _car.markerMiddle.z -
+                      AutopilotPlan::RightOf(pose.heading) * _car.markerMiddle.x;
+  pose.reference = origin + pose.heading * _car.referenceZ;
+  return pose;
+}
+
+void Autopilot::FixedUpdate() {
+  if (!BindVehicle()) return;
+  VehicleController& car = *_car.controller;
+  const StaticHelper* run = StaticHelper::instance();
+  const CarManager* manager = _car.manager.get();
+  const Rigidbody* body = _car.body.get();
+  const bool held =
+      (manager && manager->frozen()) || (body && body->isKinematic()) || (run && run->isRewind);
+  if (held) {
+    // Stopped by the run (a crash, the bay, a rewind): hands off until it lets go.
+    car.SetThrottle(0);
+    car.SetBrake(0);
+    car.SetSteer(0);
+    _wasHeld = true;
+    SetPhase("held by the run");
+    return;
+  }
+  if (!_searchedCourse) {
+    _course.Reset(scene().FindObjectOfType<CheckpointManager>());
+    _searchedCourse = true;
+    if (!_course && !aimAtSolid) Log::Debug("Autopilot: no course in this scene, standing by");
+  }
+  if (!_course && !aimAtSolid) return;
+  Buckle();
+
+  bool bayReady = false;
+  int index = 0;
+  if (CheckpointManager* course = _course.get()) {
+    index = course->currentIndex();
+    SceneObject* bay = course->_finalCheckpoint.get();
+    const FinalCheckpoint* final = bay ? bay->GetComponent<FinalCheckpoint>() : nullptr;
+    bayReady = index >= course->checkpointCount() && bay && bay->activeInHierarchy() && final &&
+               final->started();
+  }
+  if (_wasHeld || index != _plannedIndex || bayReady != _plannedBayReady) {
+    _plannedIndex = index;
+    _plannedBayReady = bayReady;
+    Replan();
+  }
+  _wasHeld = false;
+  Drive();
+  KeepIndicators();
+}
+
+void Autopilot::SetTarget(ParkingZone* front, ParkingZone* rear, const ParkingPose& pose) {
+  _targetFront.Reset(front);
+  _targetRear.Reset(rear);
+  _targetPose = pose;
+}
+
+void Autopilot::Replan() {
+  _legs.clear();
+  _leg = 0;
+  _tracking = {};
+  _standing = 0;
+  const ParkingZone* oldFront = _targetFront.get();
+  const ParkingZone* oldRear = _targetRear.get();
+  _targetFront.Reset();
+  _targetRear.Reset();
+  const StaticHelper* run = StaticHelper::instance();
+  const float cruise = AutopilotPlan::CruiseSpeed(run ? run->currentSpeedLimit : 30, false);
+  const Vec3 from = Flat(ReferencePoint());
+  if (aimAtSolid) {
+    PlanCrash(from);
+  } else {
+    PlanCourse(from, cruise);
+  }
+  for (AutopilotLeg& leg : _legs) AutopilotPlan::CapCorners(leg, AutopilotPlan::kCourseSpeed);
+  // The straightening-up attempts count per target, across plans made for it.
+  if (_targetFront.get() != oldFront || _targetRear.get() != oldRear) _retries = 0;
+
+  _blinkerAreas.clear();
+  _instructions.clear();
+  std::vector<BlinkerArea*> areas;
+  scene().FindObjectsOfType<BlinkerArea>(areas);
+  for (BlinkerArea* a : areas) _blinkerAreas.emplace_back(a);
+  std::vector<Instruction*> instructions;
+  scene().FindObjectsOfType<Instruction>(instructions);
+  for (Instruction* i : instructions) _instructions.emplace_back(i);
+  _indicatorButtons.Reset(scene().FindObjectOfType<IndicatorClick>(true));
+  // Hidden while the run is stopped, so looked for among inactive objects too.
+  _gas.Reset(scene().FindObjectOfType<CarMoved>(true));
+
+  if (!_legs.empty()) {
+    SetPhase(_legs.front().what);
+    Log::Debug("Autopilot: new plan at checkpoint {}: {} leg(s), first to {}", _plannedIndex + 1,
+               _legs.size(), _legs.front().what);
+  }
+}
+
+void Autopilot::PlanCourse(const Vec3& from, float cruise) {
+  CheckpointManager& course = *_course;
+  AutopilotLeg leg;
+  leg.what = "the course";
+  leg.points.push_back({from, cruise, false});
+  Vec3 prev = from;
+
+  SceneObject* bay = course._finalCheckpoint.get();
+  FinalCheckpoint* final = bay ? bay->GetComponent<FinalCheckpoint>() : nullptr;
+  SceneObject* bayFront = final && final->_frontZone ? &final->_frontZone->gameObject() : nullptr;
+  SceneObject* bayRear = final && final->_rearZone ? &final->_rearZone->gameObject() : nullptr;
+  const bool hasBay = bayFront && bayRear;
+  const Vec3 bayMiddle =
+      hasBay ? Flat(0.5f * (VolumeCentre(*bayFront) + VolumeCentre(*bayRear))) : from;
+
+  const int count = course.checkpointCount();
+  for (int k = course.currentIndex(); k < count; ++k) {
+    SceneObject* cp = course._checkpoints[static_cast<size_t>(k)].get();
+    if (!cp) continue;
+    if (const WaitPoint* wait = cp->GetComponent<WaitPoint>();
+        wait && wait->_frontZone && wait->_rearZone) {
+      // Stand with the front and the rear in the wait point's zones, then plan again.
+      const ParkingPose pose =
+          PoseBetween(wait->_frontZone->gameObject(), wait->_rearZone->gameObject());
+      const Vec3 in = pose.reference - pose.heading * (AutopilotPlan::kLeadDistance * 2);
+      if (glm::dot(in - prev, pose.reference - prev) > 0 && glm::length(in - prev) > 1)
+        leg.points.push_back({in, AutopilotPlan::kParkingSpeed, true});
+      leg.points.push_back({Flat(pose.reference), 0, false});
+      leg.what = "the wait point";
+      SetTarget(wait->_frontZone.get(), wait->_rearZone.get(), pose);
+      _legs.push_back(std::move(leg));
+      return;
+    }
+    const Vec3 centre = Flat(VolumeCentre(*cp));
+    Vec3 next = hasBay ? bayMiddle : centre + (centre - prev);
+    for (int j = k + 1; j < count; ++j) {
+      if (SceneObject* n = course._checkpoints[static_cast<size_t>(j)].get()) {
+        next = Flat(VolumeCentre(*n));
+        break;
+      }
+    }
+    AutopilotPlan::AddPassage(
+        leg, centre, AutopilotPlan::PassageDirection(cp->transform().rotation(), prev, next),
+        cruise);
+    prev = centre;
+  }
+  if (!hasBay) {
+    leg.points.back().speed = 0;
+    _legs.push_back(std::move(leg));
+    return;
+  }
+  const ParkingPose pose = PoseBetween(*bayFront, *bayRear);
+  SetTarget(final->_frontZone.get(), final->_rearZone.get(), pose);
+  const ParkingDirection direction = AutopilotPlan::ChooseParking(prev, bayMiddle, pose.heading);
+  const float bayLength = glm::length(Flat(VolumeCentre(*bayFront) - VolumeCentre(*bayRear)));
+  _legs.push_back(std::move(leg));
+  AutopilotPlan::AddParking(_legs, pose, direction, bayMiddle - prev, _car.turnRadius, bayLength);
+  Log::Debug("Autopilot: parking {}",
+             direction == ParkingDirection::Forward ? "nose first" : "backing in");
+}
+
+void Autopilot::PlanCrash(const Vec3& from) {
+  // The nearest standing solid ahead that is not part of the vehicle, nor the ground.
+  std::vector<Collider*> colliders;
+  scene().FindObjectsOfType<Collider>(colliders);
+  const Transform& self = _car.controller->transform();
+  const Vec3 forward = Flat(self.forward());
+  const Collider* best = nullptr;
+  float bestDistance = 1e9f;
+  for (const Collider* c : colliders) {
+    if (c->isTrigger() || c->transform().IsChildOf(self)) continue;
+    const auto* box = dynamic_cast<const BoxCollider*>(c);
+    if (!box) continue;
+    const Vec3 size = box->size() * glm::abs(c->transform().lossyScale());
+    const Vec3 centre = c->transform().TransformPoint(c->center());
+    if (size.x > 20 || size.z > 20 || centre.y + 0.5f * size.y < 0.3f) continue;
+    const Vec3 to = Flat(centre) - from;
+    const float d = glm::length(to);
+    if (d < 1 || glm::dot(to, forward) < 0.5f * d) continue;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = c;
+    }
+  }
+  if (!best) {
+    Log::Warning("Autopilot: nothing solid ahead to aim at");
+    return;
+  }
+  const Vec3 centre = Flat(best->transform().TransformPoint(best->center()));
+  AutopilotLeg leg;
+  leg.what = "a solid, to crash";
+  leg.points.push_back({from, kCrashSpeed, true});
+  leg.points.push_back({centre, kCrashSpeed, true});
+  leg.points.push_back({centre + glm::normalize(centre - from) * 10.0f, 0, false});
+  Log::Debug("Autopilot: aiming at {}", best->gameObject().Path());
+  _legs.push_back(std::move(leg));
+}
+
+void Autopilot::Hold(float brake) {
+  VehicleController& car = *_car.controller;
+  car.SetThrottle(0);
+  car.SetBrake(brake);
+}
+
+void Autopilot::Drive() {
+  VehicleController& car = *_car.controller;
+  if (_leg >= _legs.size()) {
+    Hold(1);
+    car.SetSteer(0);
+    StraightenUp();
+    if (_leg < _legs.size()) return;
+    const CheckpointManager* course = _course.get();
+    SetPhase(course && course->currentIndex() >= course->checkpointCount()
+                 ? "standing in the bay"
+                 : "standing, waiting for the course to move on");
+    return;
+  }
+  const AutopilotLeg& leg = _legs[_leg];
+  const float speed = car.speed();
+  const Vec3 reference = ReferencePoint();
+  const float lookahead = std::clamp(2.5f + 0.2f * speed, 3.0f, 7.0f);
+  AutopilotPlan::Track(leg, reference, lookahead, _tracking);
+
+  const VehicleGear gear = leg.reverse ? VehicleGear::Reverse : VehicleGear::Drive;
+  if (car.gear() != gear) {
+    Hold(1);
+    if (speed < kGearChangeSpeed) {
+      car.SetGear(gear);
+      Log::Debug("Autopilot: gear {}", leg.reverse ? "reverse" : "drive");
+    }
+    return;
+  }
+  if (_tracking.remaining <= kArrived) {
+    Hold(1);
+    if (speed <= kStill) {
+      Log::Debug("Autopilot: reached the end of the way to {}", leg.what);
+      ++_leg;
+      _tracking = {};
+      if (_leg < _legs.size()) SetPhase(_legs[_leg].what);
+    }
+    return;
+  }
+  SetPhase(leg.what);
+
+  const StaticHelper* run = StaticHelper::instance();
+  const float cruise =
+      AutopilotPlan::CruiseSpeed(run ? run->currentSpeedLimit : 30, SlowDownShows());
+  const float wanted = std::max(AutopilotPlan::AllowedSpeed(leg, _tracking, reference, cruise),
+                                AutopilotPlan::kCreepSpeed);
+
+  const float steer = AutopilotPlan::PursuitSteer(reference, car.transform().forward(),
+                                                  _tracking.target, _car.wheelbase, leg.reverse);
+  const float lock = car.maxSteerAngle +
+                     (car.highSpeedSteerAngle - car.maxSteerAngle) *
+                         std::clamp(car.maxSpeed > 0 ? speed / car.maxSpeed : 0.0f, 0.0f, 1.0f);
+  car.SetSteer(std::clamp(lock > 0 ? steer / lock : 0.0f, -1.0f, 1.0f));
+
+  // Speed: a little throttle holds a pace, the rest is proportional; brake when well over.
+  const float along = leg.reverse ? -car.forwardSpeed() : car.forwardSpeed();
+  if (along < -kGearChangeSpeed) {
+    Hold(1);  // rolling the wrong way
+    return;
+  }
+  const float error = wanted - speed;
+  if (error >= 0) {
+    car.SetBrake(0);
+    car.SetThrottle(std::clamp(0.06f + 0.12f * error, 0.0f, 1.0f));
+    PressGas();
+  } else if (error > -1.0f) {
+    car.SetBrake(0);
+    car.SetThrottle(0.03f);
+  } else {
+    car.SetThrottle(0);
+    car.SetBrake(std::clamp(-0.12f * error, 0.1f, 1.0f));
+  }
+}
+
+void Autopilot::StraightenUp() {
+  constexpr float kPatience = 1.5f;  // seconds stood before trying again
+  constexpr int kMaxRetries = 3;
+  const ParkingZone* front = _targetFront.get();
+  const ParkingZone* rear = _targetRear.get();
+  if (!front || !rear || _legs.empty() || (front->GetState() && rear->GetState())) {
+    _standing = 0;
+    return;
+  }
+  _standing += Time::fixedDeltaTime();
+  if (_standing < kPatience || _retries >= kMaxRetries) return;
+  _standing = 0;
+  ++_retries;
+  // Out the way it came in, far enough to line up on the way back, then in again.
+  const bool cameInBackwards = _legs.back().reverse;
+  const Vec3 target = Flat(_targetPose.reference);
+  const Vec3 out = Flat(_targetPose.heading) * (cameInBackwards ? 1.0f : -1.0f);
+  const Vec3 turnPoint = target + out * (_car.turnRadius + 3.0f);
+  const char* what = _legs.back().what;
+  _legs.clear();
+  _leg = 0;
+  _tracking = {};
+  AutopilotLeg leave;
+  leave.reverse = !cameInBackwards;
+  leave.what = "out again, to straighten up";
+  leave.points = {{Flat(ReferencePoint()), AutopilotPlan::kReverseSpeed, true},
+                  {turnPoint, 0, false}};
+  AutopilotLeg back;
+  back.reverse = cameInBackwards;
+  back.what = what;
+  back.points = {{turnPoint, AutopilotPlan::kParkingSpeed, true}, {target, 0, false}};
+  _legs.push_back(std::move(leave));
+  _legs.push_back(std::move(back));
+  Log::Debug("Autopilot: not held by both zones; straightening up (try {} of {})", _retries,
+             kMaxRetries);
+}
+
+bool Autopilot::SlowDownShows() const {
+  for (const Handle<Instruction>& h : _instructions) {
+    const Instruction* i = h.get();
+    if (i && i->_instructionType == InstructionType::SlowDown && i->_isTimer &&
+        i->_timer < i->_timeout + i->_fadeTime)
+      return true;
+  }
+  return false;
+}
+
+void Autopilot::KeepIndicators() {
+  StaticHelper* run = StaticHelper::instance();
+  if (!run) return;
+  const Vec3 position = Flat(_car.controller->transform().position());
+  const BlinkerArea* nearest = nullptr;
+  float nearestDistance = kIndicatorRange;
+  bool inside = false;
+  for (const Handle<BlinkerArea>& h : _blinkerAreas) {
+    const BlinkerArea* area = h.get();
+    if (!area || !area->gameObject().activeInHierarchy()) continue;
+    if (area->_isEntered) {
+      inside = true;
+      continue;
+    }
+    const float d = glm::length(Flat(VolumeCentre(area->gameObject())) - position) -
+                    VolumeRadius(area->gameObject());
+    if (d < nearestDistance) {
+      nearestDistance = d;
+      nearest = area;
+    }
+  }
+  IndicatorClick* buttons = _indicatorButtons.get();
+  if (nearest) {
+    const bool left = nearest->_blinkerType == BlinkerType::LeftBlinker;
+    if (left ? run->leftIndicator : run->rightIndicator) return;
+    // Pressed again each step it is off, since steering the other way cancels it.
+    if (!_indicatorSetByUs)
+      Log::Debug("Autopilot: {} indicator on for the turn-signal area ahead",
+                 left ? "left" : "right");
+    _indicatorSetByUs = true;
+    if (buttons) {
+      left ? buttons->LeftIndicatorClick() : buttons->RightIndicatorClick();
+    } else {
+      run->leftIndicator = left;
+      run->rightIndicator = !left;
+    }
+  } else if (_indicatorSetByUs && !inside) {
+    _indicatorSetByUs = false;
+    Log::Debug("Autopilot: indicator off");
+    if (buttons) {
+      buttons->DeactivateAll();
+    } else {
+      run->leftIndicator = run->rightIndicator = false;
+    }
+  }
+}
+
+void Autopilot::Buckle() {
+  if (_buckled) return;
+  _buckled = true;
+  if (SeatBelt* belt = scene().FindObjectOfType<SeatBelt>()) {
+    belt->Click();
+  } else if (StaticHelper* run = StaticHelper::instance()) {
+    run->seatBeltOn = true;  // a screen without the button: buckled all the same
+  }
+  Log::Debug("Autopilot: seat belt fastened");
+}
+
+void Autopilot::PressGas() {
+  // The gas control's first press starts the run (timer, recording, seat-belt check).
+  CarMoved* gas = _gas.get();
+  if (gas && gas->isActiveAndEnabled() && !gas->moved) gas->OnPointerDown(ui::PointerEvent{});
+}
+
+}  // namespace pl

@@ -1,0 +1,106 @@
+// The driving decisions of the autopilot that need no scene: waypoints through each checkpoint
+// along its facing, the way into the bay (nose first or backing in), the speed to drive and the
+// pursuit steering over a polyline. Autopilot reads the level's objects, asks this for a plan
+// and follows it; tests check the geometry here on its own. All points lie in the road plane
+// (their height is ignored); speeds in km/h, distances in metres, angles in degrees.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace pl {
+
+struct AutopilotWaypoint {
+  Vec3 position{0};
+  float speed = 0;     // km/h, the fastest the vehicle may pass this point
+  bool holds = false;  // the speed also caps the stretch from here to the next point
+};
+
+// One stretch driven in one gear, ending with the vehicle standing at its last point. The
+// points are for the vehicle's reference point: the middle of its fixed (non-steering) axle.
+struct AutopilotLeg {
+  std::vector<AutopilotWaypoint> points;
+  bool reverse = false;
+  const char* what = "";  // for the log: "the course", "the bay", "the wait point"...
+};
+
+enum class ParkingDirection { Forward, Reverse };
+
+// Where the vehicle stands when parked: its reference point and its heading (the direction
+// from the bay's rear zone to its front zone).
+struct ParkingPose {
+  Vec3 reference{0};
+  Vec3 heading{0, 0, 1};
+};
+
+// Where the vehicle's tracking stands on a leg.
+struct AutopilotTracking {
+  size_t segment = 0;   // the stretch from points[segment] to points[segment + 1]
+  float remaining = 0;  // m along the path to the last point; negative once past it
+  Vec3 target{0};       // the lookahead point
+};
+
+class AutopilotPlan {
+ public:
+  static constexpr float kCourseSpeed = 20;     // km/h on the open course
+  static constexpr float kLimitMargin = 4;      // km/h kept below the speed limit in force
+  static constexpr float kSlowDownSpeed = 10;   // km/h while a "SLOW DOWN" instruction shows
+  static constexpr float kBayCrossSpeed = 8;    // km/h past the bay's mouth before backing in
+  static constexpr float kParkingSpeed = 5;     // km/h on the straight into a bay or wait point
+  static constexpr float kReverseSpeed = 4;     // km/h backing into the bay
+  static constexpr float kCreepSpeed = 2.5f;    // km/h, the least speed while a target is ahead
+  static constexpr float kDeceleration = 1.5f;  // m/s², comfortable braking the profile plans for
+  static constexpr float kLeadDistance = 3;     // m of straight before and after a checkpoint
+
+  // The speed to cruise at: the course speed, kept a margin under the limit in force, and lower
+  // while a slow-down instruction shows. Never below the creep speed.
+  static float CruiseSpeed(int speedLimit, bool slowDown);
+  // The speed a turn of `turnDegrees` between two stretches may be taken at.
+  static float CornerSpeed(float turnDegrees, float cruise);
+  // The fastest speed from which the vehicle still slows to `endSpeed` within `distance`.
+  static float ApproachSpeed(float distance, float endSpeed);
+
+  // The direction a checkpoint is passed in: of its horizontal axes (either sign), the one that
+  // best agrees with the travel from `from` to `to`. A checkpoint may face along or across the
+  // road; the car drives through it straight either way.
+  static Vec3 PassageDirection(const Quat& rotation, const Vec3& from, const Vec3& to);
+  // Nose first when the bay's front zone is the far end seen from `approachFrom`; backing in
+  // when the front zone faces the approach.
+  static ParkingDirection ChooseParking(const Vec3& approachFrom, const Vec3& bayMiddle,
+                                        const Vec3& bayHeading);
+
+  // Appends a passage through `centre` along `direction`: a lead-in, the centre and a lead-out,
+  // leaving out a lead-in that would make the vehicle double back from the last point.
+  static void AddPassage(AutopilotLeg& leg, const Vec3& centre, const Vec3& direction,
+                         float cruise);
+  // Appends the way into the bay after `leg` (whose last point is where the vehicle comes from)
+  // and, for a reverse park, a second leg that backs in. `turnRadius` is the vehicle's tightest
+  // turn and `bayLength` the distance between the bay's two zones (m).
+  static void AddParking(std::vector<AutopilotLeg>& legs, const ParkingPose& pose,
+                         ParkingDirection direction, const Vec3& sideHint, float turnRadius,
+                         float bayLength);
+  // Gives each inner point of `leg` the corner speed of its turn (keeping lower speeds).
+  static void CapCorners(AutopilotLeg& leg, float cruise);
+
+  // Follows `position` along the leg: moves `tracking.segment` on as stretches are passed,
+  // measures the distance left and puts the lookahead point `lookahead` metres ahead (beyond the
+  // last point along the last stretch).
+  static void Track(const AutopilotLeg& leg, const Vec3& position, float lookahead,
+                    AutopilotTracking& tracking);
+  // The highest speed allowed at the tracked place: the profile to every point ahead within
+  // reach and the cap of the stretch being driven.
+  static float AllowedSpeed(const AutopilotLeg& leg, const AutopilotTracking& tracking,
+                            const Vec3& position, float cruise);
+  // Pure pursuit: the steering angle (degrees, positive right) that puts the reference point on
+  // an arc through `target`. Backing up steers the other way round for the same arc.
+  static float PursuitSteer(const Vec3& reference, const Vec3& forward, const Vec3& target,
+                            float wheelbase, bool reverse);
+
+  static Vec3 Flat(const Vec3& v) { return {v.x, 0, v.z}; }
+  // The horizontal direction to the right of `heading` (left-handed, Y up).
+  static Vec3 RightOf(const Vec3& heading) { return {heading.z, 0, -heading.x}; }
+};
+
+}  // namespace pl

@@ -1,0 +1,240 @@
+// Whole runs of the built game, headless, on the real scenes of content/: each lesson driven to
+// the end by the autopilot, a crash with and without the rewind, and the first start. Each
+// reads what the run left behind: its trace (one JSON object a line) and its SQLite store.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/prefs/SqlitePreferencesStore.h"
+
+namespace pl {
+namespace {
+
+using Json = nlohmann::json;
+
+// A run's own data folder and trace, removed afterwards.
+class GameRun {
+ public:
+  explicit GameRun(const std::string& name)
+      : _dir(std::filesystem::path(::testing::TempDir()) /
+             ("parkline-e2e-" + name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(_dir);
+    std::filesystem::create_directories(_dir);
+  }
+  ~GameRun() { std::filesystem::remove_all(_dir); }
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
+
+  // Runs parkline with `args` plus this run's data folder and trace; `env` goes before it
+  // ("NAME=value ..."). Returns the exit code; the output is kept for messages.
+  int Parkline(const std::string& args, const std::string& env = "") {
+    const std::string cmd = env + (env.empty() ? "" : " ") + std::string(PARKLINE_BINARY) +
+                            " --headless " + args + " --data-dir " + _dir.string() + " --trace " +
+                            TracePath() + " 2>&1";
+    output.clear();
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::vector<Json> Trace() const {
+    std::vector<Json> records;
+    std::ifstream in(TracePath());
+    std::string line;
+    while (std::getline(in, line)) records.push_back(Json::parse(line));
+    return records;
+  }
+
+  int Stored(const std::string& key, int absent = -999) const {
+    auto store = SqlitePreferencesStore::Open(_dir);
+    return store->GetInt(key, absent);
+  }
+
+  std::string Write(const std::string& file, const std::string& text) const {
+    const std::string path = (_dir / file).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  std::string output;
+
+ private:
+  std::string TracePath() const { return (_dir / "trace.jsonl").string(); }
+  std::filesystem::path _dir;
+};
+
+bool IsEvent(const Json& r, const std::string& name) {
+  return r.value("kind", "") == "event" && r.value("name", "") == name;
+}
+bool IsDialog(const Json& r, const std::string& op, int number) {
+  return r.value("kind", "") == "dialog" && r.value("op", "") == op &&
+         r.value("number", -1) == number;
+}
+
+// Position of the first record from `from` on that `match` accepts; npos when none.
+template <typename Match>
+size_t Find(const std::vector<Json>& trace, Match&& match, size_t from = 0) {
+  for (size_t i = from; i < trace.size(); ++i) {
+    if (match(trace[i])) return i;
+  }
+  return std::string::npos;
+}
+
+class AutopilotLesson : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutopilotLesson, TheAutopilotCompletesItWithThreeStarsAndIsPaid) {
+  const int level = GetParam();
+  GameRun run("lesson" + std::to_string(level));
+  const int code = run.Parkline("--scene Game --mode career --level " + std::to_string(level) +
+                                " --autopilot --until SuccessfulParking --seconds 300");
+  ASSERT_EQ(code, 0) << run.output;
+
+  const std::vector<Json> trace = run.Trace();
+  const size_t parked = Find(trace, [](const Json& r) { return IsEvent(r, "SuccessfulParking"); });
+  ASSERT_NE(parked, std::string::npos) << run.output;
+  EXPECT_NE(Find(
+                trace, [](const Json& r) { return IsDialog(r, "open", 4); }, parked),
+            std::string::npos)
+      << "the completed dialog opens on the parking";
+  EXPECT_EQ(Find(trace, [](const Json& r) { return IsEvent(r, "RestartByCollision"); }),
+            std::string::npos)
+      << "a clean run";
+  EXPECT_LT(Find(trace, [](const Json& r) { return IsEvent(r, "CarMoved"); }), parked)
+      << "started by a press on the gas control";
+
+  // The settlement: the run's points (its XP lines) paid into the coins of a fresh store.
+  int points = 0;
+  for (const Json& r : trace) {
+    if (r.value("kind", "") != "xp") continue;
+    points += r.at("points").get<int>();
+    EXPECT_GT(r.at("points").get<int>(), 0) << "no penalty: " << r.dump();
+  }
+  EXPECT_GT(points, 0) << "every lesson has rules to earn points by";
+  const std::string prefix = "level_" + std::to_string(level);
+  EXPECT_EQ(run.Stored(prefix + "_completed"), 1);
+  EXPECT_EQ(run.Stored(prefix + "_stars"), 3);
+  EXPECT_EQ(run.Stored("level_" + std::to_string(level + 1) + "_unlocked"), 1);
+  EXPECT_EQ(run.Stored("coins"), points);
+  EXPECT_NE(Find(
+                trace,
+                [](const Json& r) {
+                  return r.value("kind", "") == "prefs" && r.value("key", "") == "coins";
+                },
+                parked),
+            std::string::npos)
+      << "the coins were written by the settlement";
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, AutopilotLesson, ::testing::Values(0, 1, 2),
+                         [](const auto& info) {
+                           return "Lesson" + std::to_string(info.param + 1);
+                         });
+
+// The autopilot aims at the nearest solid when this is set (for crash runs only).
+constexpr const char* kCrash = "PARKLINE_AUTOPILOT_CRASH=1";
+constexpr const char* kCrashRun = "--scene Game --mode career --level 0 --autopilot";
+
+TEST(EndToEnd, ACrashOpensThePreCrashDialog) {
+  GameRun run("crash");
+  ASSERT_EQ(run.Parkline(std::string(kCrashRun) + " --seconds 20", kCrash), 0) << run.output;
+  const std::vector<Json> trace = run.Trace();
+  const size_t crash = Find(trace, [](const Json& r) { return IsEvent(r, "RestartByCollision"); });
+  ASSERT_NE(crash, std::string::npos) << run.output;
+  EXPECT_NE(Find(
+                trace, [](const Json& r) { return IsDialog(r, "open", 2); }, crash),
+            std::string::npos);
+  EXPECT_EQ(Find(trace, [](const Json& r) { return IsEvent(r, "SuccessfulParking"); }),
+            std::string::npos);
+}
+
+TEST(EndToEnd, AfterACrashAWatchedVideoWindsTheRunBack) {
+  // A first run finds when the crash happens; the second presses the pre-crash dialog's rewind
+  // button a second later, with the advert set to play to the end (five seconds), and runs on
+  // until the autopilot has taken the car back.
+  GameRun probe("rewind-probe");
+  ASSERT_EQ(
+      probe.Parkline(std::string(kCrashRun) + " --until RestartByCollision --seconds 60", kCrash),
+      0)
+      << probe.output;
+  const std::vector<Json> first = probe.Trace();
+  const size_t crashAt =
+      Find(first, [](const Json& r) { return IsEvent(r, "RestartByCollision"); });
+  ASSERT_NE(crashAt, std::string::npos);
+  const double pressAt = first[crashAt].at("time").get<double>() + 1.0;
+
+  GameRun run("rewind");
+  const std::string script = run.Write("rewind.json", R"([{"time": )" + std::to_string(pressAt) +
+                                                          R"(, "kind": "click",
+                                   "target": "Dialogs Canvas/Holder/PreCrash/Rewind"}])");
+  ASSERT_EQ(run.Parkline(std::string(kCrashRun) + " --ads finish --input " + script +
+                             " --seconds " + std::to_string(pressAt + 12),
+                         kCrash),
+            0)
+      << run.output;
+  const std::vector<Json> trace = run.Trace();
+  size_t at = Find(trace, [](const Json& r) { return IsDialog(r, "open", 2); });
+  ASSERT_NE(at, std::string::npos);
+  const auto bridge = [](const char* key, const char* value) {
+    return
+        [=](const Json& r) { return r.value("kind", "") == "bridge" && r.value(key, "") == value; };
+  };
+  at = Find(trace, bridge("method", "showrewardedvideo"), at);
+  ASSERT_NE(at, std::string::npos) << "the rewind asks for a rewarded video";
+  at = Find(trace, bridge("report", "HandleRewardedCallbackFinished"), at);
+  ASSERT_NE(at, std::string::npos);
+  at = Find(
+      trace, [](const Json& r) { return IsEvent(r, "Rewind"); }, at);
+  ASSERT_NE(at, std::string::npos) << "the finished video winds the run back";
+  const size_t start = Find(
+      trace, [](const Json& r) { return IsEvent(r, "StartRewind"); }, at);
+  const size_t stop = Find(
+      trace, [](const Json& r) { return IsEvent(r, "StopRewind"); }, at);
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(stop, std::string::npos) << "and hands the car back";
+  // The drive up to the crash (about a second and a half) is played back, not skipped.
+  EXPECT_GT(trace[stop].at("time").get<double>() - trace[start].at("time").get<double>(), 0.5);
+  EXPECT_NE(Find(
+                trace, [](const Json& r) { return IsEvent(r, "CarMoved"); }, stop),
+            std::string::npos)
+      << "the autopilot drives on after the rewind";
+}
+
+TEST(EndToEnd, TheFirstStartSetsUpAndGoesToTheGarage) {
+  GameRun run("first-start");
+  ASSERT_EQ(run.Parkline("--seconds 3"), 0) << run.output;
+  EXPECT_EQ(run.Stored("firstrun"), 1);
+  EXPECT_EQ(run.Stored("level_0_unlocked"), 1);
+  EXPECT_EQ(run.Stored("vehicle_0_unlocked"), 1);
+  EXPECT_EQ(run.Stored("steering_option"), 0);
+  const std::vector<Json> trace = run.Trace();
+  const size_t garage = Find(trace, [](const Json& r) {
+    return r.value("kind", "") == "scene" && r.value("name", "") == "Garage";
+  });
+  ASSERT_NE(garage, std::string::npos) << run.output;
+  EXPECT_NE(Find(trace,
+                 [](const Json& r) {
+                   return r.value("kind", "") == "prefs" && r.value("key", "") == "firstrun";
+                 }),
+            std::string::npos);
+  EXPECT_LT(Find(trace,
+                 [](const Json& r) {
+                   return r.value("kind", "") == "prefs" && r.value("key", "") == "firstrun";
+                 }),
+            garage)
+      << "set up before the garage loads";
+}
+
+}  // namespace
+}  // namespace pl

@@ -1,0 +1,189 @@
+// The driving screen template as the player meets it, in the HUD preview scene (the screen, a
+// run state and referee, and a car on a plane): the scripted session drives the car from the
+// gas pedal and works the indicator and seat-belt buttons; the screen follows the run's events;
+// each steering option lays the controls out without overlaps.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../level/EventRecorder.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/physics/VehicleController.h"
+#include "engine/physics/VehicleInputSettings.h"
+#include "engine/prefs/PreferencesStore.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiWorld.h"
+#include "game/core/EventManager.h"
+#include "game/core/SaveSystem.h"
+#include "game/core/StaticHelper.h"
+#include "game/level/GameEvents.h"
+#include "game/level/GameTimer.h"
+#include "game/rules/MessageDialog.h"
+
+namespace pl {
+namespace {
+
+using test::EventRecorder;
+using test::Events;
+
+const std::string kScenes = std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/";
+
+class DrivingScreen : public test::UiWorld {
+ protected:
+  void SetUp() override {
+    UiWorld::SetUp();
+    AudioDevice::OpenNull();
+    PreferencesStore::Install(nullptr);
+    VehicleInputSettings::Reset();
+    Trace::StartCapture();
+  }
+  void TearDown() override {
+    UiWorld::TearDown();
+    StaticHelper::gameMode = 1;
+    VehicleInputSettings::Reset();
+    PreferencesStore::Install(nullptr);
+    AudioDevice::Close();
+  }
+  void LoadPreview() {
+    Load(SceneLoader::ReadJsonFile(kScenes + "HudPreview.json").dump(), "HudPreview");
+    Step();
+  }
+  VehicleController& Car() { return *Obj("Vehicles/Car").GetComponent<VehicleController>(); }
+  const std::string& TextOf(std::string_view path) { return Get<ui::Text>(path).text; }
+};
+
+TEST_F(DrivingScreen, TheScriptedSessionDrivesTheCarFromTheGasPedal) {
+  LoadPreview();
+  EventRecorder bus{"CarMoved"};
+  ScriptedInput script = ScriptedInput::FromFile(kScenes + "HudPreviewInput.json");
+  FrameLoop::SetInputHook([&script] {
+    Input::BeginFrame();
+    script.Apply(Time::frameCount(), Time::time());
+  });
+  Step(129);  // frame 130: two seconds on the gas
+  EXPECT_EQ(bus.heard, (Events{"CarMoved"}));
+  EXPECT_TRUE(GameTimer::instance()->isRunning());
+  EXPECT_GT(Car().speed(), 15);
+  EXPECT_GT(Car().forwardSpeed(), 0);
+  EXPECT_EQ(TextOf("HUD/Speed/Value"), std::to_string(std::lround(Car().speed())));
+
+  Step(40);  // frame 170: the indicator and the belt, then braking
+  EXPECT_TRUE(StaticHelper::instance()->leftIndicator);
+  EXPECT_TRUE(StaticHelper::instance()->seatBeltOn);
+  Step(120);
+  EXPECT_LT(Car().speed(), 0.5f);
+  EXPECT_EQ(bus.heard, (Events{"CarMoved"}));       // only the first press starts the run
+  EXPECT_FALSE(Obj("HUD/Seat Belt").activeSelf());  // gone once its sound has ended
+  EXPECT_TRUE(script.Finished());
+}
+
+TEST_F(DrivingScreen, TheScreenFollowsTheRun) {
+  SaveSystem::AddPoints(1250, true);
+  LoadPreview();
+  EXPECT_EQ(TextOf("HUD/Coins/Value"), "1250");
+  EXPECT_EQ(TextOf("HUD/Points/Value"), "0");
+  EXPECT_FALSE(Obj("HUD/XP Feed/Panel").activeSelf());
+
+  MessageDialog::instance()->AddMessage("+50XP CORRECT BLINKER USAGE", 50);
+  Step();
+  EXPECT_TRUE(Obj("HUD/XP Feed/Panel").activeSelf());
+  EXPECT_EQ(TextOf("HUD/XP Feed/Panel/Line"), "+50XP CORRECT BLINKER USAGE");
+  EXPECT_EQ(TextOf("HUD/Points/Value"), "50");
+
+  VehicleInputSettings::SetUseSteeringWheel(true);
+  Step();
+  EventManager::Trigger("RestartByCollision");
+  EXPECT_FALSE(Obj("HUD/Gas").activeSelf());
+  EXPECT_FALSE(Obj("HUD/Brake").activeSelf());
+  EXPECT_EQ(Get<ui::Image>("HUD/Steering Wheel").color.a, 0);
+  EventManager::Trigger("StopRewind");
+  EXPECT_TRUE(Obj("HUD/Gas").activeSelf());
+  EXPECT_TRUE(Obj("HUD/Brake").activeSelf());
+  EXPECT_EQ(Get<ui::Image>("HUD/Steering Wheel").color.a, 1);
+
+  Click("HUD/Pause");
+  EXPECT_TRUE(Get<GameEvents>("GameManager").paused);
+  EXPECT_FALSE(Obj("HUD/Gas").activeSelf());
+}
+
+TEST_F(DrivingScreen, TheGearLeverPutsTheCarInReverse) {
+  LoadPreview();
+  EventRecorder bus{"SwitchFrontCamera", "SwitchBackCamera"};
+  const Vec2 lever = Centre("HUD/Gear");
+  Drag(lever + Vec2(0, 100), lever - Vec2(0, 110), 8);
+  EXPECT_EQ(Car().gear(), VehicleGear::Reverse);
+  EXPECT_EQ(bus.heard, (Events{"SwitchFrontCamera"}));
+}
+
+// Every control a thumb presses, by steering option, and every display: inside the screen and
+// clear of one another, the controls thumb-sized.
+TEST_F(DrivingScreen, EachSteeringOptionLaysTheControlsOutWithoutOverlaps) {
+  const std::vector<std::string> always = {"HUD/Pause",    "HUD/Gas",          "HUD/Brake",
+                                           "HUD/Gear",     "HUD/Blinker Left", "HUD/Blinker Right",
+                                           "HUD/Seat Belt"};
+  const std::vector<std::string> displays = {"HUD/Timer",  "HUD/XP Feed",     "HUD/Coins",
+                                             "HUD/Points", "HUD/Speed Limit", "HUD/Speed"};
+  const struct {
+    int option;
+    std::vector<std::string> steering, hidden;
+  } cases[] = {
+      {0, {"HUD/Steer Buttons/Left", "HUD/Steer Buttons/Right"}, {"HUD/Steering Wheel"}},
+      {1, {}, {"HUD/Steering Wheel", "HUD/Steer Buttons"}},
+      {2, {"HUD/Steering Wheel"}, {"HUD/Steer Buttons"}},
+  };
+  StaticHelper::gameMode = 0;  // free driving places the car, which applies the option
+  for (const auto& c : cases) {
+    SCOPED_TRACE("steering option " + std::to_string(c.option));
+    SaveSystem::SetSteering(c.option);
+    LoadPreview();
+    Step();
+    for (const std::string& path : c.hidden) EXPECT_FALSE(Obj(path).activeInHierarchy()) << path;
+    std::vector<std::string> shown = always;
+    shown.insert(shown.end(), c.steering.begin(), c.steering.end());
+    const size_t controls = shown.size();
+    shown.insert(shown.end(), displays.begin(), displays.end());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      ASSERT_TRUE(Obj(shown[i]).activeInHierarchy()) << shown[i];
+      const ui::UiRect a = ui::RectTransform::RectOf(Obj(shown[i]));
+      EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.max().x <= 1280 && a.max().y <= 720) << shown[i];
+      if (i < controls) {
+        EXPECT_GE(a.width, 76) << shown[i] << " is too small for a thumb";
+      }
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        const ui::UiRect b = ui::RectTransform::RectOf(Obj(shown[j]));
+        const bool apart =
+            a.max().x <= b.x || b.max().x <= a.x || a.max().y <= b.y || b.max().y <= a.y;
+        EXPECT_TRUE(apart) << shown[i] << " overlaps " << shown[j];
+      }
+    }
+  }
+}
+
+TEST(DrivingScreenProgram, RunsHeadlessWithItsScript) {
+  const std::string trace = ::testing::TempDir() + "hud-preview-trace.jsonl";
+  const std::string cmd = std::string(PARKLINE_BINARY) + " --headless --scene " + kScenes +
+                          "HudPreview.json --input " + kScenes + "HudPreviewInput.json" +
+                          " --frames 300 --data-dir " + ::testing::TempDir() +
+                          "hud-preview --trace " + trace + " 2>&1";
+  std::string output;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  const int status = pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_EQ(output.find("[error]"), std::string::npos) << output;
+  EXPECT_NE(output.find("Call CarMoved event."), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace pl

@@ -1,0 +1,184 @@
+// The garage screen: the owned and locked layouts of the vehicle on show, the showroom
+// selector, the play dialog, and the two ways out (free driving behind the interstitial, the
+// career straight to the level list) that only an unlocked vehicle opens.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "MenuWorld.h"
+#include "engine/ads/NativeBridge.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/EventManager.h"
+#include "game/core/SaveSystem.h"
+#include "game/core/StaticHelper.h"
+#include "game/meta/CameraVehiclesFixed.h"
+#include "game/meta/GarageController.h"
+#include "game/ui/Dialogs.h"
+
+namespace pl {
+namespace {
+
+using Writes = std::vector<std::string>;
+
+constexpr const char* kGarage = R"({"objects": [
+  {"name": "GameManager", "components": [{"type": "AdsSystemController"}, {"type": "FreeCoinsVideo"}]},
+  {"name": "Vehicles", "components": [{"type": "CameraVehiclesFixed", "GarageController": "Garage",
+     "vehicles": ["Vehicles/Car", "Vehicles/Bus"]}],
+   "children": [{"name": "Car", "transform": {"rotation": [0, 30, 0]}}, {"name": "Bus"}]},
+  {"name": "Garage", "components": [{"type": "GarageController", "CameraVehicles": "Vehicles",
+     "Dialogs": "Dialogs", "playButton": "Canvas/Play", "unlockButton": "Canvas/Unlock",
+     "lockObject": "Canvas/Lock", "priceOwnedTextBox": "Canvas/Price",
+     "viewAdsBeforeUnlock": "Canvas/Videos", "unlockVideoVehicleBox": "Canvas/Video Box",
+     "playDialog": 1, "vehiclePrices": [0, 5000], "vehiclePricesVideo": [0, 3]}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"},
+     {"type": "LoadingScreen", "loadingScreen": "Canvas/Loading"}], "children": [
+    {"name": "Play", "components": [{"type": "RectTransform", "anchoredPosition": [300, 200],
+       "sizeDelta": [200, 100]}, {"type": "Image"}, {"type": "Button"}]},
+    {"name": "Unlock", "components": [{"type": "RectTransform", "anchoredPosition": [-300, 200]},
+       {"type": "Image"}, {"type": "Button"}]},
+    {"name": "Lock"},
+    {"name": "Price", "components": [{"type": "RectTransform", "anchoredPosition": [5, 5]},
+       {"type": "Text", "text": "?"}]},
+    {"name": "Videos", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "?"}]},
+    {"name": "Video Box"},
+    {"name": "Loading"}]},
+  {"name": "Dialogs", "components": [{"type": "Dialogs", "dialogsHolder": "Dialogs/Holder",
+     "dialogs": ["Dialogs/Holder/Other", "Dialogs/Holder/Play Dialog"]}],
+   "children": [{"name": "Holder", "components": [{"type": "Image"}],
+     "children": [{"name": "Other"}, {"name": "Play Dialog"}]}]}
+]})";
+
+class Garage : public test::MenuWorld {
+ protected:
+  void Open() {
+    Load(kGarage, "Garage");
+    Step();
+    Trace::StartCapture();
+  }
+  GarageController& garage() { return *Obj("Garage").GetComponent<GarageController>(); }
+  CameraVehiclesFixed& selector() { return *Obj("Vehicles").GetComponent<CameraVehiclesFixed>(); }
+  std::string TextOf(const char* path) { return Obj(path).GetComponent<ui::Text>()->text; }
+  Vec2 PriceAt() { return Obj("Canvas/Price").GetComponent<ui::RectTransform>()->anchoredPosition; }
+  bool Active(const char* path) { return Obj(path).activeSelf(); }
+  Dialogs& dialogs() { return *Obj("Dialogs").GetComponent<Dialogs>(); }
+};
+
+TEST_F(Garage, OwnedAndLockedVehiclesShowTheirLayouts) {
+  SaveSystem::UnlockVehicle(0);
+  Open();
+  EXPECT_EQ(TextOf("Canvas/Price"), "OWNED");
+  EXPECT_EQ(PriceAt(), Vec2(0, 0));
+  EXPECT_TRUE(Active("Canvas/Play"));
+  EXPECT_FALSE(Active("Canvas/Unlock"));
+  EXPECT_FALSE(Active("Canvas/Lock"));
+  EXPECT_FALSE(Active("Canvas/Video Box"));
+
+  selector().Next();
+  EXPECT_FALSE(Active("Vehicles/Car"));
+  EXPECT_TRUE(Active("Vehicles/Bus"));
+  EXPECT_EQ(TextOf("Canvas/Price"), "5000 XP");
+  EXPECT_EQ(PriceAt(), Vec2(-70, 0));
+  EXPECT_TRUE(Active("Canvas/Play"));  // stays visible; pressing it does nothing here
+  EXPECT_TRUE(Active("Canvas/Unlock"));
+  EXPECT_TRUE(Active("Canvas/Lock"));
+  EXPECT_TRUE(Active("Canvas/Video Box"));
+  // The video count is seeded from the table the first time the vehicle is shown.
+  EXPECT_EQ(TextOf("Canvas/Videos"), "WATCH  3  MORE");
+  EXPECT_EQ(PrefsWrites(), (Writes{"vehicle_1_video_unlock=3"}));
+}
+
+TEST_F(Garage, SelectorWrapsBothWaysAndTheCarFacesFrontAgain) {
+  Open();
+  const Quat front = Obj("Vehicles/Car").transform().localRotation();
+  Obj("Vehicles/Car").transform().SetLocalEulerAngles({0, 120, 0});  // turned in the showroom
+
+  selector().Previous();
+  EXPECT_EQ(selector().currentView, 1);
+  EXPECT_TRUE(Active("Vehicles/Bus"));
+  selector().Next();
+  EXPECT_EQ(selector().currentView, 0);
+  EXPECT_TRUE(Active("Vehicles/Car"));
+  EXPECT_FALSE(Active("Vehicles/Bus"));
+  const Quat back = Obj("Vehicles/Car").transform().localRotation();
+  EXPECT_NEAR(std::abs(glm::dot(back, front)), 1.0f, 1e-5f);
+}
+
+TEST_F(Garage, PlayOpensThePlayDialogOnlyForAnOwnedVehicle) {
+  SaveSystem::UnlockVehicle(0);
+  SaveSystem::SetSelectedVehicle(1);
+  Open();
+  Tap("Canvas/Play");
+  EXPECT_TRUE(dialogs().IsDialogShowing(1));
+  EXPECT_EQ(dialogs().dialogsShowing, 1);
+  EXPECT_EQ(PrefsWrites(), (Writes{"selected_vehicle=0"}));
+
+  dialogs().CloseAllDialogs(true);
+  selector().Next();
+  Trace::StartCapture();
+  Tap("Canvas/Play");
+  EXPECT_FALSE(dialogs().IsShowing());
+  EXPECT_TRUE(PrefsWrites().empty());
+}
+
+TEST_F(Garage, FreeDrivingWaitsForTheInterstitialThenLoadsTheGame) {
+  SaveSystem::UnlockVehicle(0);
+  SaveSystem::SetSelectedVehicle(1);
+  StaticHelper::gameMode = 1;
+  Open();
+  garage().ClickFreeMode();
+  EXPECT_EQ(StaticHelper::gameMode, 0);
+  EXPECT_EQ(SaveSystem::GetSelectedVehicle(), 0);
+  EXPECT_TRUE(Active("Canvas/Loading"));
+  EXPECT_EQ(test::RecordingAdBridge::calls, (std::vector<std::string>{"showadmob"}));
+  Step(3);
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "Garage");  // the advert is still running
+
+  NativeBridge::Report("HandleRewardedCallbackFinished");
+  Step(2);
+  EXPECT_TRUE(test::SceneStubs::Showing("Game"));
+}
+
+TEST_F(Garage, CareerGoesStraightToTheLevelList) {
+  SaveSystem::UnlockVehicle(0);
+  StaticHelper::gameMode = 0;
+  Open();
+  garage().ClickCareer();
+  EXPECT_EQ(StaticHelper::gameMode, 1);
+  EXPECT_TRUE(Active("Canvas/Loading"));
+  EXPECT_EQ(PrefsWrites(), (Writes{"selected_vehicle=0"}));
+  Step();
+  EXPECT_TRUE(test::SceneStubs::Showing("Missions"));
+  EXPECT_TRUE(test::RecordingAdBridge::calls.empty());
+}
+
+TEST_F(Garage, ALockedVehicleStartsNoMode) {
+  StaticHelper::gameMode = 0;
+  Open();
+  selector().Next();
+  Trace::StartCapture();
+  garage().ClickCareer();
+  garage().ClickFreeMode();
+  Step(2);
+  EXPECT_EQ(StaticHelper::gameMode, 0);
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "Garage");
+  EXPECT_FALSE(Active("Canvas/Loading"));
+  EXPECT_TRUE(PrefsWrites().empty());
+  EXPECT_TRUE(test::RecordingAdBridge::calls.empty());
+}
+
+TEST_F(Garage, RefreshUIRedrawsAfterAnUnlockElsewhere) {
+  Open();
+  selector().Next();
+  ASSERT_EQ(TextOf("Canvas/Price"), "5000 XP");
+  SaveSystem::UnlockVehicle(1);
+  EventManager::Trigger("RefreshUI");
+  EXPECT_EQ(TextOf("Canvas/Price"), "OWNED");
+  EXPECT_FALSE(Active("Canvas/Video Box"));
+}
+
+}  // namespace
+}  // namespace pl
