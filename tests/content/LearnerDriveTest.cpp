@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LessonScene.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/physics/VehicleInputSettings.h"
@@ -81,12 +82,8 @@ class LearnerDrive : public test::UiWorld, public ::testing::WithParamInterface<
   void SetUp() override {
     UiWorld::SetUp();
     AudioDevice::OpenNull();
-    PreferencesStore::Install(nullptr);
     VehicleInputSettings::Reset();
-    StaticHelper::gameMode = 1;
-    SaveSystem::SetSelectedLevel(GetParam().level);
-    SaveSystem::SetSelectedVehicle(0);
-    SceneManager::LoadScene("Game");
+    test::LoadLessonScene(GetParam().level);
     Step(2);
   }
   void TearDown() override {

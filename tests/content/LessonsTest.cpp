@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LessonScene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PreferencesStore.h"
@@ -73,11 +74,7 @@ class Lesson : public test::World, public ::testing::WithParamInterface<LessonCa
  protected:
   void SetUp() override {
     World::SetUp();
-    PreferencesStore::Install(nullptr);
-    StaticHelper::gameMode = 1;
-    SaveSystem::SetSelectedLevel(GetParam().level);
-    SaveSystem::SetSelectedVehicle(0);
-    SceneManager::LoadScene("Game");
+    test::LoadLessonScene(GetParam().level);
     Step(2);
   }
   void TearDown() override {

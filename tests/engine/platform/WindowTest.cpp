@@ -11,6 +11,7 @@
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
 #include "engine/render/UiBatch.h"
+#include "support/TestWindow.h"
 
 namespace pl {
 namespace {
@@ -18,20 +19,8 @@ namespace {
 class WindowKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The test run asks SDL for its dummy driver, which has no GL.
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     std::string why;
-    for (const char* driver : {"offscreen", "x11"}) {
-      if (std::string(driver) == "x11" && !std::getenv("DISPLAY")) continue;
-      WindowSettings ws;
-      ws.width = 640;
-      ws.height = 360;
-      ws.hidden = true;
-      ws.vsync = false;
-      ws.videoDriver = driver;
-      window = Window::Create(ws, &why);
-      if (window) break;
-    }
+    window = test::MakeTestWindow(why);
     if (!window) GTEST_SKIP() << "no window can be made here: " << why;
     Input::Reset();
   }

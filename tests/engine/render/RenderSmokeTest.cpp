@@ -16,6 +16,7 @@
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/UiDrawList.h"
+#include "support/TestWindow.h"
 #include "support/World.h"
 
 namespace pl {
@@ -41,20 +42,8 @@ class RenderSmoke : public test::World {
  protected:
   void SetUp() override {
     World::SetUp();
-    // The test run asks SDL for its dummy driver; a picture needs a real one.
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     std::string why;
-    for (const char* driver : {"offscreen", "x11"}) {
-      if (std::string(driver) == "x11" && !std::getenv("DISPLAY")) continue;
-      WindowSettings ws;
-      ws.width = 640;
-      ws.height = 360;
-      ws.hidden = true;
-      ws.vsync = false;
-      ws.videoDriver = driver;
-      window = Window::Create(ws, &why);
-      if (window) break;
-    }
+    window = test::MakeTestWindow(why);
     if (!window) GTEST_SKIP() << "no GLES 3 context can be created here: " << why;
     renderer = std::make_unique<GlesRenderer>();
     renderer->SetDrawableSize(window->drawableWidth(), window->drawableHeight());
