@@ -5,7 +5,9 @@
 //   bare     the same triangles merged into one buffer and drawn with one plain shader, no UI,
 //            same size and threads: the cost of the pixels alone;
 //   game640  the showcase scene at 640x360 with 4 threads.
-// The summary prints game fps / bare fps (goal: bare / game at most 1.3) and the draw calls.
+// The summary prints bare fps / game fps (goal: at most 1.3) of the best round and the median
+// of the rounds, the CPU time per frame of every thread (game / bare; steadier than the clock
+// on a busy machine) and the draw calls. PL_RENDER_BENCH_ROUNDS sets the rounds (default 3).
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/dev/bench/bench_RenderBench
 //   build/dev/bench/bench_RenderBench --shot out.png   (one 1280x720 picture of the scene)
 #include <GLES3/gl3.h>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -75,10 +78,14 @@ void FillHud(UiDrawList& ui) {
   quad({640, 690}, {300, 40}, {0, 0, 0, 0.4f});
 }
 
+// Frames of one drive along the road. Every run draws exactly these, so a faster run does not
+// see more of the road than a slower one and the game and the bare runs draw the same views.
+constexpr int kDriveFrames = 400;
+
 // Moves the follow camera along the main road so every frame draws a slightly different view.
 void DriveCamera(Scene& scene, int64_t frame) {
   SceneObject* cam = scene.FindPath("Follow Camera");
-  const float z = -0.5f + static_cast<float>(frame % 400) * 0.1f;
+  const float z = -0.5f + static_cast<float>(frame % kDriveFrames) * 0.1f;
   cam->transform().SetLocalPosition({1.75f, 3.4f, z});
 }
 
@@ -109,12 +116,20 @@ Context OpenWindow(int w, int h) {
 // iterations until the run is long enough; only the last call counts).
 struct Result {
   std::string name;
-  double fps = 0, drawCalls = 0, triangles = 0;
+  double fps = 0, drawCalls = 0, triangles = 0, cpuMs = 0;
 };
 Result g_last;
 
-void Report(const char* name, double fps, double drawCalls, double triangles) {
-  g_last = {name, fps, drawCalls, triangles};
+// CPU time of every thread of the process (llvmpipe's rasteriser threads included), in
+// seconds: on a machine shared with other work it moves far less than the wall clock does.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void Report(const char* name, double fps, double drawCalls, double triangles, double cpuMs) {
+  g_last = {name, fps, drawCalls, triangles, cpuMs};
 }
 
 void WriteLastResult() {
@@ -122,7 +137,7 @@ void WriteLastResult() {
   if (!path || g_last.name.empty()) return;
   std::ofstream out(path, std::ios::app);
   out << g_last.name << ' ' << g_last.fps << ' ' << g_last.drawCalls << ' ' << g_last.triangles
-      << '\n';
+      << ' ' << g_last.cpuMs << '\n';
 }
 
 void RunGame(benchmark::State& state, const char* name) {
@@ -147,6 +162,7 @@ void RunGame(benchmark::State& state, const char* name) {
   for (int i = 0; i < 5; ++i) FrameLoop::RunFrame(1 / 60.0f);  // uploads happen here
   renderAllocations = 0;
   double drawCalls = 0, triangles = 0;
+  const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     c.window->PumpEvents();
@@ -158,13 +174,15 @@ void RunGame(benchmark::State& state, const char* name) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double frames = static_cast<double>(state.iterations());
+  const double cpuMs = (ProcessCpuSeconds() - cpuStart) * 1000 / frames;
+  state.counters["cpuMsPerFrame"] = cpuMs;
   state.counters["fps"] = frames / seconds;
   state.counters["drawCalls"] = drawCalls / frames;
   state.counters["triangles"] = triangles / frames;
   state.counters["allocsPerFrame"] = static_cast<double>(renderAllocations) / frames;
   FrameLoop::Reset();
   SceneManager::UnloadAll();
-  Report(name, frames / seconds, drawCalls / frames, triangles / frames);
+  Report(name, frames / seconds, drawCalls / frames, triangles / frames, cpuMs);
 }
 
 // One buffer of every triangle of the scene, in world space, drawn with a plain lit colour.
@@ -232,6 +250,7 @@ void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   int64_t frame = 0;
+  const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     c.window->PumpEvents();
@@ -249,10 +268,13 @@ void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double fps = static_cast<double>(state.iterations()) / seconds;
+  const double cpuMs =
+      (ProcessCpuSeconds() - cpuStart) * 1000 / static_cast<double>(state.iterations());
+  state.counters["cpuMsPerFrame"] = cpuMs;
   state.counters["fps"] = fps;
   state.counters["drawCalls"] = 1;
   state.counters["triangles"] = static_cast<double>(indices.size() / 3);
-  Report("bare", fps, 1, static_cast<double>(indices.size() / 3));
+  Report("bare", fps, 1, static_cast<double>(indices.size() / 3), cpuMs);
   SceneManager::UnloadAll();
 }
 
@@ -291,8 +313,8 @@ int RunChildren(int argc, char** argv) {
   if (fd < 0) return 1;
   close(fd);
   const Config configs[] = {{"game", "2"}, {"bare", "2"}, {"game640", "4"}};
-  // Rounds alternate the runs, and each figure is its best round: other work on the machine
-  // only ever slows a run down, so the best round is the closest to the renderer's own cost.
+  // Rounds alternate the runs. Other work on the machine only ever slows a run down, so the
+  // best round is the closest to the renderer's own cost; the medians say what is typical.
   const char* roundsText = std::getenv("PL_RENDER_BENCH_ROUNDS");
   const int rounds = std::max(1, roundsText ? std::atoi(roundsText) : 3);
   for (int round = 0; round < rounds; ++round) {
@@ -312,31 +334,54 @@ int RunChildren(int argc, char** argv) {
   (void)argc;
   std::ifstream in(result);
   std::string name;
-  double fps = 0, game = 0, bare = 0, small = 0, bareTris = 0;
-  double calls = 0, tris = 0, gameCalls = 0, gameTris = 0;
-  while (in >> name >> fps >> calls >> tris) {
-    if (name == "game" && fps > game) {
-      game = fps;
-      gameCalls = calls;
-      gameTris = tris;
-    } else if (name == "bare" && fps > bare) {
-      bare = fps;
-      bareTris = tris;
-    } else if (name == "game640" && fps > small) {
-      small = fps;
-    }
+  double fps = 0, calls = 0, tris = 0, cpu = 0;
+  // One record per run in round order: game, bare, game640.
+  std::vector<Result> game, bare, small;
+  while (in >> name >> fps >> calls >> tris >> cpu) {
+    const Result r{name, fps, calls, tris, cpu};
+    if (name == "game") game.push_back(r);
+    if (name == "bare") bare.push_back(r);
+    if (name == "game640") small.push_back(r);
   }
   std::remove(result);
-  if (game <= 0 || bare <= 0) {
+  if (game.empty() || bare.empty()) {
     std::printf("render benchmark incomplete (no GL context?)\n");
     return 1;
   }
+  auto best = [](const std::vector<Result>& v) {
+    return *std::max_element(v.begin(), v.end(),
+                             [](const Result& a, const Result& b) { return a.fps < b.fps; });
+  };
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) * 0.5;
+  };
+  // A round's game and bare runs follow each other, so they share the machine's load: the
+  // ratio within a round is steadier than a ratio of two separate bests.
+  std::vector<double> ratios, cpuRatios, gameFps, bareFps, smallFps, drawCalls;
+  for (size_t i = 0; i < std::min(game.size(), bare.size()); ++i) {
+    ratios.push_back(bare[i].fps / game[i].fps);
+    if (bare[i].cpuMs > 0) cpuRatios.push_back(game[i].cpuMs / bare[i].cpuMs);
+  }
+  for (const Result& r : game) {
+    gameFps.push_back(r.fps);
+    drawCalls.push_back(r.drawCalls);
+  }
+  for (const Result& r : bare) bareFps.push_back(r.fps);
+  for (const Result& r : small) smallFps.push_back(r.fps);
+  const Result g = best(game), b = best(bare);
   std::printf(
-      "\nsummary (best of %d rounds): game scene %.0f triangles drawn per frame (of %.0f), %.1f "
-      "draw calls per frame\n"
-      "  1280x720, 2 threads: game %.1f fps, bare %.1f fps, bare/game %.2f (goal <= 1.3)\n"
-      "  640x360, 4 threads: game %.1f fps (goal >= 30)\n",
-      rounds, gameTris, bareTris, gameCalls, game, bare, bare / game, small);
+      "\nsummary of %d rounds: game scene %.0f triangles drawn per frame (of %.0f), %.1f draw "
+      "calls per frame (median)\n"
+      "  1280x720, 2 threads, best round: game %.1f fps, bare %.1f fps, bare/game %.2f\n"
+      "  1280x720, 2 threads, median: game %.1f fps, bare %.1f fps, bare/game %.2f (goal <= "
+      "1.3), CPU time game/bare %.2f\n"
+      "  640x360, 4 threads: game %.1f fps best, %.1f median (goal >= 30)\n",
+      rounds, g.triangles, b.triangles, median(drawCalls), g.fps, b.fps, b.fps / g.fps,
+      median(gameFps), median(bareFps), median(ratios), median(cpuRatios),
+      small.empty() ? 0.0 : best(small).fps, median(smallFps));
   return 0;
 }
 
@@ -353,12 +398,17 @@ int main(int argc, char** argv) {
   if (c == "game")
     benchmark::RegisterBenchmark("Render/game", pl::RunGame, "game")
         ->Args({1280, 720})
+        ->Iterations(pl::kDriveFrames)
         ->UseRealTime();
   else if (c == "bare")
-    benchmark::RegisterBenchmark("Render/bare", pl::RunBare)->Args({1280, 720})->UseRealTime();
+    benchmark::RegisterBenchmark("Render/bare", pl::RunBare)
+        ->Args({1280, 720})
+        ->Iterations(pl::kDriveFrames)
+        ->UseRealTime();
   else
     benchmark::RegisterBenchmark("Render/game640", pl::RunGame, "game640")
         ->Args({640, 360})
+        ->Iterations(pl::kDriveFrames)
         ->UseRealTime();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/net/Application.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/TextInput.h"
 
 namespace pl {
@@ -76,6 +77,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
 }
 
 Window::~Window() {
+  // The fonts go with the window, before SDL is wound down; text drawn later reopens them.
+  ui::FontLibrary::Shutdown();
   _input.CloseControllers();
   if (_context) SDL_GL_DeleteContext(_context);
   if (_window) SDL_DestroyWindow(_window);
@@ -122,8 +125,10 @@ void Window::PumpEvents() {
         _quit = true;
         break;
       case SDL_WINDOWEVENT:
+        // Moving to a screen of another pixel density changes the drawable, not the window.
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            e.window.event == SDL_WINDOWEVENT_RESIZED)
+            e.window.event == SDL_WINDOWEVENT_RESIZED ||
+            e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
           RefreshSize();
         else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                  e.window.event == SDL_WINDOWEVENT_MINIMIZED) {

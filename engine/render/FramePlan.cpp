@@ -50,6 +50,42 @@ bool IsUnder(const SceneObject* o, const SceneObject* anchor) {
 
 }  // namespace
 
+Color SkyGrid::Shade(const Vec3& dir, const Color& top, const Color& horizon) {
+  float t = std::clamp(dir.y, 0.0f, 1.0f);
+  t = t * (2 - t);
+  const float dark = 1 - kBelowShade * std::clamp(-dir.y / kBelowFull, 0.0f, 1.0f);
+  auto mix = [t, dark](float h, float z) { return (h + (z - h) * t) * dark; };
+  return {mix(horizon.r, top.r), mix(horizon.g, top.g), mix(horizon.b, top.b), 1};
+}
+
+void FramePlan::PlanSky() {
+  skyFirstRow = skyRowCount = 0;
+  const Mat4 inverse = glm::inverse(viewProjection);
+  // A little margin keeps rows whose ray the GPU works out a hair higher.
+  constexpr float kSettled = -SkyGrid::kBelowFull - 0.01f;
+  int first = SkyGrid::kRows, last = -1;
+  bool previousLine = false;
+  for (int y = 0; y <= SkyGrid::kRows; ++y) {
+    bool line = false;
+    for (int x = 0; x <= SkyGrid::kColumns && !line; ++x) {
+      const Vec4 far = inverse * Vec4(-1.0f + 2.0f * x / SkyGrid::kColumns,
+                                      -1.0f + 2.0f * y / SkyGrid::kRows, 1, 1);
+      const Vec3 dir = glm::normalize(Vec3(far) / far.w - cameraPosition);
+      line = dir.y > kSettled;
+    }
+    // Row y - 1 lies between vertex lines y - 1 and y.
+    if (y > 0 && (line || previousLine)) {
+      first = std::min(first, y - 1);
+      last = y - 1;
+    }
+    previousLine = line;
+  }
+  if (last >= first) {
+    skyFirstRow = first;
+    skyRowCount = last - first + 1;
+  }
+}
+
 void FramePlan::Build(const RenderWorld* world, float aspect) {
   camera = world ? world->ActiveCamera() : nullptr;
   environment = world ? world->environment() : RenderEnvironment{};
@@ -59,12 +95,20 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
   _bounds.clear();
   culled = 0;
   triangles = 0;
+  skyFirstRow = skyRowCount = 0;
+  clearColor = Color::Black();
   if (!camera) return;
 
   view = camera->ViewMatrix();
   projection = camera->ProjectionMatrix(aspect);
   viewProjection = projection * view;
   cameraPosition = camera->transform().position();
+  if (camera->clearFlags == CameraClear::Skybox) {
+    clearColor = SkyGrid::Shade({0, -1, 0}, environment.skyTop, environment.skyHorizon);
+    PlanSky();
+  } else {
+    clearColor = camera->backgroundColor;
+  }
   const Vec3 forward = camera->transform().forward();
   const Frustum frustum(viewProjection);
 

@@ -34,6 +34,22 @@ struct ShadowItem {
   float opacity = 0;
 };
 
+// The sky is a grid over the screen coloured per vertex. Below the horizon its colour settles
+// into one shade (the horizon darkened a little), which the frame is cleared to, so only the
+// band of grid rows that still shows a gradient is drawn: on a level view that is the top third
+// of the screen, where the rest would only be depth-tested against the ground and rejected.
+struct SkyGrid {
+  static constexpr int kColumns = 8;
+  static constexpr int kRows = 16;  // row 0 is the bottom of the screen
+  // Darkening below the horizon: full at a view ray this far below level (its y, unit ray).
+  static constexpr float kBelowFull = 0.25f;
+  static constexpr float kBelowShade = 0.08f;
+
+  // The sky's colour along the unit view ray `dir` (the grid's vertices, and the clear
+  // colour once the darkening is full).
+  static Color Shade(const Vec3& dir, const Color& top, const Color& horizon);
+};
+
 class FramePlan {
  public:
   // Works out the frame of `world` for a drawable of `aspect`; a null world or no camera
@@ -47,7 +63,10 @@ class FramePlan {
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> blended;
   std::vector<ShadowItem> shadows;
-  int culled = 0;  // renderers outside the view
+  // Skybox cameras: the grid rows to draw (none when the view shows no gradient at all).
+  int skyFirstRow = 0, skyRowCount = 0;
+  Color clearColor = Color::Black();  // what the frame is cleared to
+  int culled = 0;                     // renderers outside the view
   int triangles = 0;
 
  private:
@@ -57,6 +76,7 @@ class FramePlan {
     const MeshRenderer* renderer;
   };
   void AddShadows(const std::vector<Bounds>& bounds);
+  void PlanSky();
   std::vector<Bounds> _bounds;
 };
 

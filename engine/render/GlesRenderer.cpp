@@ -21,7 +21,9 @@ namespace {
 
 // Light is worked out per vertex: the sun is directional, so on the flat faces that make up
 // most of a level it equals per-pixel light, and a software rasteriser saves the work on
-// every pixel. Fog stays per pixel because ground planes are a few very large triangles.
+// every pixel. Fog goes by distance along the view direction, which is linear in the position
+// and so interpolates exactly even across the few very large triangles of a ground plane: the
+// vertex works it out and a pixel only clamps it.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -35,40 +37,53 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
-out vec3 vEye;
+uniform vec3 uCameraForward;
+uniform vec2 uFog;  // start, 1 / (end - start); 0 scale: no fog
+out float vFog;
 out vec3 vLight;
+#ifndef PLAIN
 out vec2 vUv;
+#endif
 invariant gl_Position;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vEye = world.xyz - uCameraPosition;
+  vFog = (dot(world.xyz - uCameraPosition, uCameraForward) - uFog.x) * uFog.y;
   vec3 n = normalize(uNormalMatrix * aNormal);
   // Wrapped diffuse keeps the shaded sides of boxes from going flat.
   float sun = clamp((dot(n, uTowardsSun) + 0.15) / 1.15, 0.0, 1.0);
   vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uSunColor * sun;
+#ifndef PLAIN
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
+// PLAIN is the variant for materials without a picture (most props): the white texture would
+// only multiply by one, so it is not sampled at all.
 const char* kLitFragment = R"(
 precision highp float;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uFogColor;
-uniform vec2 uFog;  // start, 1 / (end - start); 0 scale: no fog
-in vec3 vEye;
+in float vFog;
 in vec3 vLight;
+#ifndef PLAIN
 in vec2 vUv;
+#endif
 out vec4 oColor;
 void main() {
+#ifdef PLAIN
+  vec4 base = uColor;
+#else
   vec4 base = texture(uTexture, vUv) * uColor;
+#endif
 #ifdef CUTOUT
   if (base.a < 0.5) discard;
 #endif
   vec3 color = base.rgb * vLight + uEmission;
-  float fog = clamp((length(vEye) - uFog.x) * uFog.y, 0.0, 1.0);
+  float fog = clamp(vFog, 0.0, 1.0);
 #if defined(MULTIPLY)
   color = mix(color, vec3(1.0), fog);
 #elif defined(ADDITIVE)
@@ -94,7 +109,7 @@ void main() {
   vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
   float t = clamp(dir.y, 0.0, 1.0);
   t = t * (2.0 - t);
-  vColor = mix(uHorizon, uTop, t) * (1.0 - 0.08 * clamp(-dir.y * 4.0, 0.0, 1.0));
+  vColor = mix(uHorizon, uTop, t) * (1.0 - BELOW_SHADE * clamp(-dir.y / BELOW_FULL, 0.0, 1.0));
   gl_Position = vec4(aPosition, 1.0, 1.0);
 }
 )";
@@ -179,7 +194,7 @@ GLuint Link(const char* vertex, const char* fragment, const std::string& defines
 struct LitProgram {
   GLuint id = 0;
   GLint model, normalMatrix, viewProjection, uvTransform, texture, color, emission, towardsSun,
-      sunColor, ambientSky, ambientGround, fogColor, fog, cameraPosition;
+      sunColor, ambientSky, ambientGround, fogColor, fog, cameraPosition, cameraForward;
   uint64_t frameSet = 0;  // frame whose shared uniforms are loaded
 
   void Create(const std::string& defines) {
@@ -199,12 +214,14 @@ struct LitProgram {
     fogColor = u("uFogColor");
     fog = u("uFog");
     cameraPosition = u("uCameraPosition");
+    cameraForward = u("uCameraForward");
   }
 };
 
-enum Variant { kOpaque, kCutout, kMultiply, kAdditive, kVariantCount };
+enum Variant { kOpaque, kPlain, kCutout, kMultiply, kAdditive, kVariantCount };
 
-Variant VariantOf(BlendMode b) {
+// `plain`: the material has no picture of its own.
+Variant VariantOf(BlendMode b, bool plain) {
   switch (b) {
     case BlendMode::Cutout:
       return kCutout;
@@ -213,7 +230,7 @@ Variant VariantOf(BlendMode b) {
     case BlendMode::Additive:
       return kAdditive;
     default:
-      return kOpaque;
+      return plain ? kPlain : kOpaque;
   }
 }
 
@@ -232,7 +249,7 @@ Vec3 Rgb(const Color& c) {
   return {c.r, c.g, c.b};
 }
 
-constexpr int kSkyColumns = 8, kSkyRows = 16;
+constexpr int kSkyColumns = SkyGrid::kColumns, kSkyRows = SkyGrid::kRows;
 
 }  // namespace
 
@@ -372,17 +389,20 @@ struct GlesRenderer::Impl {
     glUniform2f(p.fog, e.fogStart, e.fog ? 1.0f / span : 0.0f);
     glUniform3f(p.cameraPosition, plan.cameraPosition.x, plan.cameraPosition.y,
                 plan.cameraPosition.z);
+    const Vec3 f = glm::normalize(Vec3(glm::inverse(plan.view) * Vec4(0, 0, 1, 0)));
+    glUniform3f(p.cameraForward, f.x, f.y, f.z);
   }
 
   void Draw(const DrawItem& item, const FramePlan& plan) {
     const Material& m = *item.material;
-    LitProgram& p = lit[VariantOf(m.blend)];
+    const Image* picture = m.mainTexture();
+    const bool plain = !picture || picture->uid == white->uid;
+    LitProgram& p = lit[VariantOf(m.blend, plain)];
     UseProgram(p.id);
     FrameUniforms(p, plan);
     const GpuMesh& g = Mesh(*item.mesh);
     BindVao(g.vao);
-    glActiveTexture(GL_TEXTURE0);
-    BindTexture(Texture(m.mainTexture()));
+    if (!plain) BindTexture(Texture(picture));
     SetBlend(m.blend);
     SetFrontFace(item.mirrored);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, &item.model[0][0]);
@@ -411,7 +431,10 @@ struct GlesRenderer::Impl {
     glDepthMask(GL_FALSE);
     // The screen grid is wound for GL's default, not for the meshes' facing.
     glDisable(GL_CULL_FACE);
-    glDrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
+    constexpr int kRowIndices = kSkyColumns * 6;
+    glDrawElements(GL_TRIANGLES, plan.skyRowCount * kRowIndices, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(plan.skyFirstRow) * kRowIndices *
+                                           sizeof(uint16_t)));
     glEnable(GL_CULL_FACE);
   }
 
@@ -422,7 +445,6 @@ struct GlesRenderer::Impl {
     FrameUniforms(p, plan);
     const GpuMesh& g = Mesh(*shadowQuad);
     BindVao(g.vao);
-    glActiveTexture(GL_TEXTURE0);
     BindTexture(Texture(blob.get()));
     SetBlend(BlendMode::Transparent);
     SetFrontFace(false);
@@ -548,10 +570,13 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
     throw std::runtime_error("GlesRenderer needs a current GLES 3 context (none is current)");
   s.device = std::string(renderer) + " / " + version;
   s.lit[kOpaque].Create("");
+  s.lit[kPlain].Create("#define PLAIN\n");
   s.lit[kCutout].Create("#define CUTOUT\n");
   s.lit[kMultiply].Create("#define MULTIPLY\n");
   s.lit[kAdditive].Create("#define ADDITIVE\n");
-  s.skyProgram = Link(kSkyVertex, kSkyFragment, "");
+  s.skyProgram = Link(kSkyVertex, kSkyFragment,
+                      "#define BELOW_SHADE " + std::to_string(SkyGrid::kBelowShade) +
+                          "\n#define BELOW_FULL " + std::to_string(SkyGrid::kBelowFull) + "\n");
   s.skyInverse = glGetUniformLocation(s.skyProgram, "uInverseViewProjection");
   s.skyCamera = glGetUniformLocation(s.skyProgram, "uCameraPosition");
   s.skyTop = glGetUniformLocation(s.skyProgram, "uTop");
@@ -645,9 +670,8 @@ void GlesRenderer::Render(const Scene* scene, const UiDrawList& ui) {
   glViewport(0, 0, _width, _height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  Color clear = Color::Black();
-  const bool sky = plan.camera && plan.camera->clearFlags == CameraClear::Skybox;
-  if (plan.camera) clear = sky ? plan.environment.skyHorizon : plan.camera->backgroundColor;
+  const Color clear = plan.clearColor;
+  const bool sky = plan.skyRowCount > 0;
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 

@@ -23,7 +23,7 @@ void Renderer::Plan(const Scene* scene, const UiDrawList& ui) {
   _stats.uiQuads = static_cast<int>(_ui.quadCount());
   _stats.triangles = _plan.triangles;
   _stats.culled = _plan.culled;
-  const bool sky = _plan.camera && _plan.camera->clearFlags == CameraClear::Skybox;
+  const bool sky = _plan.skyRowCount > 0;
   _stats.drawCalls = _stats.meshDraws + _stats.shadowDraws + _stats.uiBatches + (sky ? 1 : 0);
 }
 

@@ -22,6 +22,23 @@ struct FontState {
   std::string failure[2];  // why fontconfig found nothing; asked once
   std::set<std::string, std::less<>> reported;
   std::map<std::pair<int, bool>, TTF_Font*> open;
+  bool startedTtf = false;  // TTF_Init was ours, so TTF_Quit is too
+  bool startedFc = false;   // likewise FcInit and FcFini
+
+  // At program exit the map would go without closing its fonts, and fontconfig keeps what it
+  // read of its configuration until FcFini (a leak report in every sanitised run that drew
+  // text). Nothing here logs: the log may already be gone.
+  ~FontState() { Close(); }
+
+  void Close() {
+    for (auto& [key, font] : open) TTF_CloseFont(font);
+    open.clear();
+    if (startedTtf && TTF_WasInit()) TTF_Quit();
+    startedTtf = false;
+    // The files found are kept, so fontconfig is only needed again if they are reset.
+    if (startedFc) FcFini();
+    startedFc = false;
+  }
 };
 
 FontState& S() {
@@ -40,7 +57,10 @@ bool Readable(const std::string& path) {
 // The file fontconfig picks for `family`; with `exactFamily` only when the match really is
 // that family (fontconfig always answers with something).
 std::string Match(const char* family, bool bold, bool exactFamily) {
-  if (!FcInit()) return "";
+  if (!S().startedFc) {
+    if (!FcInit()) return "";
+    S().startedFc = true;
+  }
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -90,8 +110,10 @@ TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
   FontState& s = S();
   auto key = std::make_pair(pixelSize, bold);
   if (auto it = s.open.find(key); it != s.open.end()) return it->second;
-  if (!TTF_WasInit() && TTF_Init() != 0)
-    throw FontError(std::string("SDL_ttf could not start: ") + TTF_GetError());
+  if (!TTF_WasInit()) {
+    if (TTF_Init() != 0) throw FontError(std::string("SDL_ttf could not start: ") + TTF_GetError());
+    s.startedTtf = true;
+  }
   const std::string& file = FontFile(bold);
   TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
   if (!font) {
@@ -123,6 +145,14 @@ void FontLibrary::CloseAll() {
   GlyphCache::CloseAll();
   for (auto& [key, font] : S().open) TTF_CloseFont(font);
   S().open.clear();
+}
+
+void FontLibrary::Shutdown() {
+  S().Close();
+}
+
+int FontLibrary::OpenCount() {
+  return static_cast<int>(S().open.size());
 }
 
 }  // namespace pl::ui

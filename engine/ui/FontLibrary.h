@@ -1,6 +1,8 @@
 // The fonts text is rasterised with: a system font found through fontconfig ("DejaVu Sans",
 // then any "sans-serif"), regular and bold, opened with SDL2_ttf once per pixel size. Only
 // TextRaster calls it. Without a usable font it throws FontError naming what was searched.
+// The cache shuts itself down at program exit (and the window's teardown calls Shutdown), so
+// no caller has to remember to close the fonts.
 #pragma once
 
 #include <stdexcept>
@@ -24,8 +26,13 @@ class FontLibrary {
   static _TTF_Font* Get(int pixelSize, bool bold);
   // Uses these files instead of asking fontconfig ("" asks again); closes the open fonts.
   static void SetFontFiles(std::string regular, std::string bold);
-  // Closes every open font (program end, tests).
+  // Closes every open font; the next Get opens them again (tests that swap font files).
   static void CloseAll();
+  // Closes every open font and stops SDL_ttf if this cache started it. Text drawn later
+  // starts both again, so it is safe to call at any teardown; it also runs at program exit.
+  static void Shutdown();
+  // How many fonts are open (tests).
+  static int OpenCount();
   // Logs a font failure met while drawing `objectPath`, once per distinct failure, so a
   // machine without fonts gets one clear line instead of one per text.
   static void ReportFailure(std::string_view objectPath, const FontError& error);

@@ -180,6 +180,52 @@ TEST_F(NullRendering, EachSubmeshAndExtraMaterialIsOneDrawAndHiddenThingsAreNot)
   EXPECT_EQ(renderer.stats().shadowDraws, 0);
 }
 
+// Only the rows of the sky grid that still show a gradient are drawn; every row left out must
+// come out exactly as the clear colour, or the picture would change.
+TEST_F(NullRendering, TheSkyDrawsOnlyTheRowsThatDifferFromTheClearColour) {
+  struct Case {
+    const char* name;
+    float pitch, roll;  // degrees
+    bool allRows, drawn;
+  };
+  const Case cases[] = {
+      {"level", 0, 0, false, true},          {"driving, tipped down", 13, 0, false, true},
+      {"looking up", -80, 0, true, true},    {"straight down", 90, 0, false, false},
+      {"on its side", 13, 90, true, true},   {"upside down", 13, 180, false, true},
+      {"steeply down", 60, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(R"({"objects": [{"name": "Cam", "transform": {"position": [0, 3, 0], "rotation": [)" +
+         std::to_string(c.pitch) + ", 30, " + std::to_string(c.roll) +
+         R"(]}, "components": [{"type": "Camera"}]}]})");
+    Frame();
+    const FramePlan& plan = renderer.plan();
+    const Mat4 inverse = glm::inverse(plan.viewProjection);
+    auto shade = [&](int x, int y) {
+      const Vec4 far = inverse * Vec4(-1.0f + 2.0f * x / SkyGrid::kColumns,
+                                      -1.0f + 2.0f * y / SkyGrid::kRows, 1, 1);
+      const Vec3 dir = glm::normalize(Vec3(far) / far.w - plan.cameraPosition);
+      return SkyGrid::Shade(dir, plan.environment.skyTop, plan.environment.skyHorizon);
+    };
+    int skipped = 0;
+    for (int row = 0; row < SkyGrid::kRows; ++row) {
+      if (row >= plan.skyFirstRow && row < plan.skyFirstRow + plan.skyRowCount) continue;
+      ++skipped;
+      for (int y = row; y <= row + 1; ++y)
+        for (int x = 0; x <= SkyGrid::kColumns; ++x) {
+          const Color v = shade(x, y);
+          ASSERT_NEAR(v.r, plan.clearColor.r, 1e-4f) << "row " << row;
+          ASSERT_NEAR(v.g, plan.clearColor.g, 1e-4f) << "row " << row;
+          ASSERT_NEAR(v.b, plan.clearColor.b, 1e-4f) << "row " << row;
+        }
+    }
+    EXPECT_EQ(skipped == 0, c.allRows);
+    EXPECT_EQ(plan.skyRowCount > 0, c.drawn);
+    EXPECT_EQ(renderer.stats().drawCalls, c.drawn ? 1 : 0);
+  }
+}
+
 TEST_F(NullRendering, BadMeshAndMaterialFieldsNameTheFieldAndTheChoices) {
   struct Case {
     const char* component;

@@ -49,7 +49,7 @@ class ServicesWorld : public World {
     DesktopBridge::SetFixedOutcome(std::nullopt);
     SceneManager::SetContentRoots({});
     PreferencesStore::Install(nullptr);
-    // The advert's labels opened fonts; the font cache does not close them at exit.
+    // The advert's labels opened fonts: close them so each test starts with none open.
     ui::FontLibrary::CloseAll();
   }
 

@@ -40,7 +40,7 @@ class StartUp : public test::World {
     World::TearDown();
     PreferencesStore::Install(nullptr);
     AudioListener::SetGlobalVolume(1);
-    // The start-up scene's title opened fonts; the font cache does not close them at exit.
+    // The start-up scene's title opened fonts: close them so each test starts with none open.
     ui::FontLibrary::CloseAll();
   }
   // Preference writes since the capture started, as "key=value".
