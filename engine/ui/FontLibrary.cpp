@@ -148,6 +148,7 @@ void FontLibrary::CloseAll() {
 }
 
 void FontLibrary::Shutdown() {
+  GlyphCache::CloseAll();
   S().Close();
 }
 

@@ -27,6 +27,12 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
 struct CacheState {
   FT_Library library = nullptr;
   std::map<std::pair<int, bool>, std::unique_ptr<GlyphCache>> caches;
+  ~CacheState() { Close(); }
+  void Close() {
+    caches.clear();  // the faces first: they belong to the library
+    if (library) FT_Done_FreeType(library);
+    library = nullptr;
+  }
 };
 CacheState& S() {
   static CacheState s;
@@ -84,7 +90,7 @@ GlyphCache& GlyphCache::Get(int pixelSize, bool bold) {
 }
 
 void GlyphCache::CloseAll() {
-  S().caches.clear();
+  S().Close();
 }
 
 GlyphCache::~GlyphCache() {
