@@ -1,6 +1,8 @@
 // Frame cost of the driving screen over a car on a plane (the HUD preview scene), standing and
 // with the gas held (the timer and the speedometer then change every frame), and its heap
-// allocations per frame once the scene runs (the goal is none).
+// allocations per frame once the scene runs (the goal is none). The first drive meets each
+// text's glyphs and pictures for the first time; the long-driven one measures after the timer,
+// the speedometer and the XP feed have shown every digit and line they use.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -17,7 +19,7 @@
 namespace pl {
 namespace {
 
-void RunHud(benchmark::State& state, bool gasHeld) {
+void RunHud(benchmark::State& state, bool gasHeld, int warmFrames = 30) {
   Log::SetConsole(false);
   AudioDevice::OpenNull();
   Input::Reset();
@@ -35,7 +37,7 @@ void RunHud(benchmark::State& state, bool gasHeld) {
     FrameLoop::RunFrame(1.0f / 60.0f);
     FrameLoop::SetInputHook([] { Input::BeginFrame(); });
   }
-  for (int i = 0; i < 30; ++i) FrameLoop::RunFrame(1.0f / 60.0f);  // warm up
+  for (int i = 0; i < warmFrames; ++i) FrameLoop::RunFrame(1.0f / 60.0f);  // warm up
   const long before = bench::AllocationCount();
   long frames = 0;
   for (auto _ : state) {
@@ -56,8 +58,12 @@ void BM_HudFrameStanding(benchmark::State& state) {
 void BM_HudFrameDriving(benchmark::State& state) {
   RunHud(state, true);
 }
+void BM_HudFrameDrivenLong(benchmark::State& state) {
+  RunHud(state, true, 1800);
+}
 BENCHMARK(BM_HudFrameStanding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HudFrameDriving)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_HudFrameDrivenLong)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 }  // namespace pl

@@ -242,6 +242,7 @@ struct GpuMesh {
 struct GpuTexture {
   GLuint id = 0;
   uint64_t version = 0;
+  int width = 0, height = 0;  // pixels of the last upload
   uint64_t lastFrame = 0;
 };
 
@@ -324,9 +325,21 @@ struct GlesRenderer::Impl {
     GpuTexture& t = textures[image->uid];
     t.lastFrame = frame;
     if (t.id && t.version == image->version) return t.id;
+    if (t.id && t.width == image->width && t.height == image->height) {
+      // A changed picture of the same size (a text re-rendered) refills its texture in place.
+      BindTexture(t.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image->width, image->height, GL_RGBA,
+                      GL_UNSIGNED_BYTE, image->rgba.data());
+      if (image->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+      t.version = image->version;
+      return t.id;
+    }
     if (!t.id) glGenTextures(1, &t.id);
     BindTexture(t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    t.width = image->width;
+    t.height = image->height;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image->rgba.data());
     const GLint wrap = image->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

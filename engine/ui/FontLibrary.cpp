@@ -1,5 +1,7 @@
 #include "engine/ui/FontLibrary.h"
 
+#include "engine/ui/GlyphCache.h"
+
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
@@ -140,11 +142,13 @@ void FontLibrary::ReportFailure(std::string_view objectPath, const FontError& er
 }
 
 void FontLibrary::CloseAll() {
+  GlyphCache::CloseAll();
   for (auto& [key, font] : S().open) TTF_CloseFont(font);
   S().open.clear();
 }
 
 void FontLibrary::Shutdown() {
+  GlyphCache::CloseAll();
   S().Close();
 }
 

@@ -1,8 +1,8 @@
 // The fonts text is rasterised with: a system font found through fontconfig ("DejaVu Sans",
 // then any "sans-serif"), regular and bold, opened with SDL2_ttf once per pixel size. Only
-// TextRaster calls it. Without a usable font it throws FontError naming what was searched.
-// The cache shuts itself down at program exit (and the window's teardown calls Shutdown), so
-// no caller has to remember to close the fonts.
+// TextRaster and GlyphCache call it. Without a usable font it throws FontError naming what was
+// searched. The cache shuts itself down at program exit (and the window's teardown calls Shutdown),
+// so no caller has to remember to close the fonts.
 #pragma once
 
 #include <stdexcept>

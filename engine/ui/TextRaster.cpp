@@ -1,8 +1,5 @@
 #include "engine/ui/TextRaster.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,53 +8,8 @@
 namespace pl::ui {
 namespace {
 
-struct Line {
-  std::string text;
-  int width = 0;  // raster pixels
-};
-
-int Width(TTF_Font* font, const std::string& s) {
-  int w = 0, h = 0;
-  if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
-  return w;
-}
-
-// Breaks at '\n', then greedily between words to keep within `wrap` pixels (0: no limit). A
-// single word wider than the limit keeps a line of its own.
-std::vector<Line> Layout(TTF_Font* font, std::string_view text, int wrap) {
-  std::vector<Line> lines;
-  size_t start = 0;
-  while (true) {
-    size_t nl = text.find('\n', start);
-    std::string_view para = text.substr(start, nl == std::string_view::npos ? nl : nl - start);
-    if (wrap <= 0) {
-      std::string s(para);
-      lines.push_back({s, Width(font, s)});
-    } else {
-      std::string current;
-      size_t i = 0;
-      bool any = false;
-      while (i <= para.size()) {
-        size_t sp = para.find(' ', i);
-        std::string_view word = para.substr(i, sp == std::string_view::npos ? sp : sp - i);
-        std::string candidate =
-            current.empty() && !any ? std::string(word) : current + " " + std::string(word);
-        if (any && Width(font, candidate) > wrap) {
-          lines.push_back({current, Width(font, current)});
-          current = std::string(word);
-        } else {
-          current = candidate;
-        }
-        any = true;
-        if (sp == std::string_view::npos) break;
-        i = sp + 1;
-      }
-      lines.push_back({current, Width(font, current)});
-    }
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
-  return lines;
+int Floor26(int v) {
+  return (v & -64) / 64;
 }
 
 int RasterSize(const TextStyle& style) {
@@ -65,8 +17,8 @@ int RasterSize(const TextStyle& style) {
                   static_cast<int>(std::lround(static_cast<float>(style.fontSize) * style.scale)));
 }
 
-int LineStep(TTF_Font* font, const TextStyle& style) {
-  return std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * style.lineSpacing)));
+int LineStep(const GlyphCache& cache, const TextStyle& style) {
+  return std::max(1, static_cast<int>(std::lround(cache.lineSkip() * style.lineSpacing)));
 }
 
 int WrapPixels(const TextStyle& style) {
@@ -80,19 +32,57 @@ Vec2 AnchorFraction(TextAnchor anchor) {
   return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
 }
 
+// Breaks at '\n', then greedily between words to keep within `wrap` pixels (0: no limit). A
+// single word wider than the limit keeps a line of its own. Words are separated by single
+// spaces, so a line is always a span of the text and needs no string of its own.
+void TextRaster::Layout(GlyphCache& cache, std::string_view text, int wrap,
+                        std::vector<LineSpan>& lines) {
+  lines.clear();
+  auto span = [&](size_t b, size_t e) { return text.substr(b, e - b); };
+  size_t start = 0;
+  while (true) {
+    const size_t nl = text.find('\n', start);
+    const size_t paraEnd = nl == std::string_view::npos ? text.size() : nl;
+    if (wrap <= 0) {
+      lines.push_back({start, paraEnd, cache.Width(span(start, paraEnd))});
+    } else {
+      size_t lineBegin = start, lineEnd = start, i = start;
+      bool any = false;
+      while (true) {
+        size_t sp = text.find(' ', i);
+        if (sp == std::string_view::npos || sp > paraEnd) sp = paraEnd;
+        // The candidate is the current line, a space and this word: the span up to its end.
+        if (any && cache.Width(span(lineBegin, sp)) > wrap) {
+          lines.push_back({lineBegin, lineEnd, cache.Width(span(lineBegin, lineEnd))});
+          lineBegin = i;
+        }
+        lineEnd = sp;
+        any = true;
+        if (sp == paraEnd) break;
+        i = sp + 1;
+      }
+      lines.push_back({lineBegin, lineEnd, cache.Width(span(lineBegin, lineEnd))});
+    }
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+}
+
 Vec2 TextRaster::Measure(std::string_view text, const TextStyle& style) {
   if (text.empty()) return {0, 0};
-  TTF_Font* font = FontLibrary::Get(RasterSize(style), style.bold);
-  std::vector<Line> lines = Layout(font, text, WrapPixels(style));
+  GlyphCache& cache = GlyphCache::Get(RasterSize(style), style.bold);
+  // Layout scratch shared by all measurements (the game measures on its one thread).
+  static std::vector<LineSpan> lines;
+  Layout(cache, text, WrapPixels(style), lines);
   int w = 0;
-  for (const Line& l : lines) w = std::max(w, l.width);
-  const int h = LineStep(font, style) * static_cast<int>(lines.size() - 1) + TTF_FontHeight(font);
+  for (const LineSpan& l : lines) w = std::max(w, l.width);
+  const int h = LineStep(cache, style) * static_cast<int>(lines.size() - 1) + cache.height();
   return Vec2(static_cast<float>(w), static_cast<float>(h)) / style.scale;
 }
 
 const Image* TextRaster::Render(std::string_view text, const TextStyle& style) {
   if (_valid && text == _text && style == _style) return _text.empty() ? nullptr : _image.get();
-  _text = text;
+  _text.assign(text);
   _style = style;
   _valid = true;
   if (text.empty()) {
@@ -100,59 +90,71 @@ const Image* TextRaster::Render(std::string_view text, const TextStyle& style) {
     return nullptr;
   }
 
-  TTF_Font* font = nullptr;
+  GlyphCache* cache = nullptr;
   try {
-    font = FontLibrary::Get(RasterSize(style), style.bold);
+    cache = &GlyphCache::Get(RasterSize(style), style.bold);
   } catch (...) {
     // Remembered as failed for this text and style: no retry (and no new error) every frame.
     _image.reset();
     _size = _lastLineEnd = {0, 0};
     throw;
   }
-  std::vector<Line> lines = Layout(font, text, WrapPixels(style));
+  Layout(*cache, _text, WrapPixels(style), _lines);
   int w = 1;
-  for (const Line& l : lines) w = std::max(w, l.width);
-  const int step = LineStep(font, style);
-  const int h = step * static_cast<int>(lines.size() - 1) + TTF_FontHeight(font);
+  for (const LineSpan& l : _lines) w = std::max(w, l.width);
+  const int step = LineStep(*cache, style);
+  const int h = step * static_cast<int>(_lines.size() - 1) + cache->height();
   const float align = AnchorFraction(style.alignment).x;
 
-  // The same picture object is refilled, so the renderer's texture for it stays its own.
+  // The same picture object and pixel storage are refilled, so the renderer's texture for it
+  // stays its own and a picture no larger than before needs no new memory.
   if (!_image) _image = std::make_shared<Image>();
-  const uint64_t version = _image->version + 1;
-  *_image = Image(w, h);
-  _image->version = version;
-  _image->mipmaps = false;
   Image* image = _image.get();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Line& line = lines[i];
-    if (line.text.empty()) continue;
-    SDL_Surface* glyphs =
-        TTF_RenderUTF8_Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!glyphs) continue;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(glyphs);
-    if (!rgba) continue;
-    const int x0 = static_cast<int>(std::lround((w - rgba->w) * align));
+  image->width = w;
+  image->height = h;
+  image->rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+  image->version += 1;
+  image->mipmaps = false;
+  for (size_t i = 0; i < _lines.size(); ++i) {
+    const LineSpan& span = _lines[i];
+    if (span.begin == span.end) continue;
+    const GlyphCache::Line line =
+        cache->Shape(std::string_view(_text).substr(span.begin, span.end - span.begin), _placed);
+    if (line.width <= 0 || line.height <= 0) continue;
+    // Within a line overlapping glyphs add up their coverage bits, between lines the stronger
+    // coverage wins: both as the text always looked.
+    const int lw = line.width, lh = line.height;
+    _lineAlpha.assign(static_cast<size_t>(lw) * lh, 0);
+    for (const GlyphCache::Placed& p : _placed) {
+      const GlyphCache::Glyph& g = *p.glyph;
+      const int gx = line.xStart + Floor26(p.x) + g.left;
+      const int gy = line.yStart + Floor26(p.y) - g.top;
+      for (int y = std::max(0, -gy); y < g.rows && gy + y < lh; ++y) {
+        const uint8_t* src = g.alpha.data() + static_cast<size_t>(y) * g.width;
+        uint8_t* dst = _lineAlpha.data() + static_cast<size_t>(gy + y) * lw;
+        for (int x = std::max(0, -gx); x < g.width && gx + x < lw; ++x) dst[gx + x] |= src[x];
+      }
+    }
+    const int x0 = static_cast<int>(std::lround((w - lw) * align));
     const int y0 = static_cast<int>(i) * step;
-    for (int y = 0; y < rgba->h; ++y) {
+    for (int y = 0; y < lh; ++y) {
       const int ty = y0 + y;
       if (ty < 0 || ty >= h) continue;
-      const auto* src = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-      for (int x = 0; x < rgba->w; ++x) {
+      const uint8_t* src = _lineAlpha.data() + static_cast<size_t>(y) * lw;
+      for (int x = 0; x < lw; ++x) {
         const int tx = x0 + x;
         if (tx < 0 || tx >= w) continue;
         uint8_t* dst = image->Pixel(tx, ty);
         dst[0] = dst[1] = dst[2] = 255;
-        dst[3] = std::max(dst[3], src[x * 4 + 3]);
+        dst[3] = std::max(dst[3], src[x]);
       }
     }
-    SDL_FreeSurface(rgba);
   }
   _size = Vec2(static_cast<float>(w), static_cast<float>(h)) / style.scale;
-  const Line& last = lines.back();
+  const LineSpan& last = _lines.back();
   const float lastX = (static_cast<float>(w - last.width) * align + static_cast<float>(last.width));
   _lastLineEnd =
-      Vec2(lastX, static_cast<float>(step) * static_cast<float>(lines.size() - 1)) / style.scale;
+      Vec2(lastX, static_cast<float>(step) * static_cast<float>(_lines.size() - 1)) / style.scale;
   ++_renderCount;
   return _image.get();
 }

@@ -1,7 +1,8 @@
-// Turns a text into a picture with SDL2_ttf: white glyphs on transparent, tinted when drawn,
-// so colour changes and fades never re-render. Each Text (and each drop-down item) owns one;
-// it renders again only when the text or its style changes. Lines break at '\n' and, when a
-// wrap width is given, between words.
+// Turns a text into a picture: white glyphs on transparent, tinted when drawn, so colour
+// changes and fades never re-render. Each Text (and each drop-down item) owns one; it renders
+// again only when the text or its style changes. Lines break at '\n' and, when a wrap width is
+// given, between words. Glyphs come from GlyphCache and the picture is refilled in place, so a
+// changing number (a timer, the speedometer) allocates nothing once its digits have been seen.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/Math.h"
 #include "engine/render/Image.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/GlyphCache.h"
 
 namespace pl::ui {
 
@@ -46,6 +48,17 @@ class TextRaster {
   int renderCount() const { return _renderCount; }
 
  private:
+  // A line of the last layout: bytes [begin, end) of the text and its width in raster pixels.
+  struct LineSpan {
+    size_t begin = 0, end = 0;
+    int width = 0;
+  };
+  static void Layout(GlyphCache& cache, std::string_view text, int wrap,
+                     std::vector<LineSpan>& lines);
+
+  std::vector<LineSpan> _lines;
+  std::vector<GlyphCache::Placed> _placed;
+  std::vector<uint8_t> _lineAlpha;  // one line's coverage before it joins the picture
   std::string _text;
   TextStyle _style;
   bool _valid = false;

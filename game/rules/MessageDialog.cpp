@@ -1,5 +1,6 @@
 #include "game/rules/MessageDialog.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/audio/AudioSource.h"
@@ -21,6 +22,9 @@ void MessageDialog::Describe(Fields<MessageDialog>& f) {
 
 void MessageDialog::Awake() {
   ClaimSingleton(_instance, this);
+  // Room for the lines a drive books between two display steps, each as long as the longest.
+  _lines.resize(8);
+  for (std::string& line : _lines) line.reserve(48);
 }
 
 void MessageDialog::Start() {
@@ -33,7 +37,13 @@ void MessageDialog::AddMessage(std::string_view msg, int points) {
   if (!run) throw std::logic_error("MessageDialog: the scene has no StaticHelper to book into");
   if (run->isRewind || StaticHelper::gameMode != 1) return;
 
-  messages.emplace_back(msg);
+  if (_queued == _lines.size()) {
+    std::rotate(_lines.begin(), _lines.begin() + static_cast<ptrdiff_t>(_first), _lines.end());
+    _first = 0;
+    _lines.resize(std::max<size_t>(8, _lines.size() * 2));
+  }
+  _lines[(_first + _queued) % _lines.size()].assign(msg);
+  ++_queued;
   if (points < 0) {
     run->numberOfInfractions += 1;
     run->minusPointsWon += points;
@@ -49,12 +59,13 @@ void MessageDialog::AddMessage(std::string_view msg, int points) {
 }
 
 void MessageDialog::ShowMessage() {
-  if (messages.empty()) {
+  if (_queued == 0) {
     HideAll();
     return;
   }
-  if (ui::Text* line = text.get()) line->text = std::move(messages.front());
-  messages.pop_front();
+  if (ui::Text* line = text.get()) line->text.assign(_lines[_first]);
+  _first = (_first + 1) % _lines.size();
+  --_queued;
 }
 
 void MessageDialog::ShowAll() {
@@ -67,7 +78,7 @@ void MessageDialog::HideAll() {
   isActive = false;
   if (SceneObject* panel = background.get()) panel->SetActive(false);
   if (ui::Text* line = text.get()) line->text.clear();
-  messages.clear();
+  _first = _queued = 0;
   CancelInvoke();
 }
 

@@ -4,9 +4,9 @@
 // the rules. Verdicts count only in career mode and never while a rewind is pending.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
@@ -24,11 +24,10 @@ class MessageDialog : public Component {
  public:
   static constexpr float kLineSeconds = 1.5f;  // seconds of game time each line stays up
 
-  Handle<SceneObject> background;    // the panel behind the text; active while showing
-  Handle<ui::Text> text;             // the line on the panel
-  bool isActive = false;             // showing, with the display step scheduled
-  std::deque<std::string> messages;  // lines not yet shown, oldest first
-  Handle<AudioSource> audio;         // plays the infraction sound; taken from this object
+  Handle<SceneObject> background;  // the panel behind the text; active while showing
+  Handle<ui::Text> text;           // the line on the panel
+  bool isActive = false;           // showing, with the display step scheduled
+  Handle<AudioSource> audio;       // plays the infraction sound; taken from this object
 
   // The registered feed of the current scene, or nullptr.
   static MessageDialog* instance() { return _instance.get(); }
@@ -40,12 +39,20 @@ class MessageDialog : public Component {
   void ShowAll();
   // Hides the panel and drops the queued lines; points already booked stay booked.
   void HideAll();
+  // How many lines wait to be shown.
+  size_t queuedCount() const { return _queued; }
 
   static void Describe(Fields<MessageDialog>& f);
   void Awake() override;
   void Start() override;
 
  private:
+  // The lines not yet shown, oldest first, in a ring of strings that keep their storage, so
+  // booking a verdict while driving allocates nothing; it grows only for a burst of lines.
+  std::vector<std::string> _lines;
+  size_t _first = 0;
+  size_t _queued = 0;
+
   static inline Handle<MessageDialog> _instance;
 };
 

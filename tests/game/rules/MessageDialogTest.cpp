@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../level/RunProbe.h"
 #include "engine/audio/AudioDevice.h"
@@ -162,7 +163,7 @@ TEST_F(XpFeed, FreeDrivingAndAPendingRewindLeaveNoTrace) {
     EXPECT_FALSE(Buzzing());
     EXPECT_TRUE(bus.heard.empty());
     EXPECT_FALSE(PanelShown());
-    EXPECT_TRUE(Feed().messages.empty());
+    EXPECT_EQ(Feed().queuedCount(), 0u);
     EXPECT_TRUE(test::XpRecords().empty());
     StaticHelper::gameMode = 1;
   }
@@ -178,7 +179,7 @@ TEST_F(XpFeed, HideAllDropsTheQueuedLinesButKeepsTheirPoints) {
   Feed().HideAll();
   EXPECT_FALSE(PanelShown());
   EXPECT_EQ(Line(), "");
-  EXPECT_TRUE(Feed().messages.empty());
+  EXPECT_EQ(Feed().queuedCount(), 0u);
   Step(300);
   EXPECT_EQ(Line(), "") << "no dropped line comes up later";
   EXPECT_EQ(Run().pointsWon, 70);
@@ -187,6 +188,29 @@ TEST_F(XpFeed, HideAllDropsTheQueuedLinesButKeepsTheirPoints) {
   BookInNextFrame([&] { Feed().AddMessage("+30XP FOR FOLLOWING INSTRUCTIONS", 30); });
   EXPECT_EQ(Line(), "+30XP FOR FOLLOWING INSTRUCTIONS");
   EXPECT_TRUE(PanelShown());
+}
+
+TEST_F(XpFeed, ABurstOfLinesBeyondTheQueuesRoomIsShownInOrder) {
+  std::vector<std::string> booked;
+  for (int i = 0; i < 13; ++i) booked.push_back("+" + std::to_string(i) + "XP LINE");
+  BookInNextFrame([&] {
+    for (size_t i = 0; i < 5; ++i) Feed().AddMessage(booked[i], 1);
+  });
+  // Two lines go up before the rest arrive, so the ring has wrapped when it must grow.
+  std::vector<std::string> shown{Line()};
+  for (int frame = 0; frame < 200; ++frame) {
+    Step();
+    if (Line() != shown.back()) shown.push_back(Line());
+  }
+  BookInNextFrame([&] {
+    for (size_t i = 5; i < booked.size(); ++i) Feed().AddMessage(booked[i], 1);
+  });
+  for (int frame = 0; frame < 1400; ++frame) {
+    if (!Line().empty() && Line() != shown.back()) shown.push_back(Line());
+    Step();
+  }
+  EXPECT_EQ(shown, booked);
+  EXPECT_EQ(Run().pointsWon, 13);
 }
 
 TEST_F(XpFeed, ASecondFeedInTheSceneRemovesItself) {
