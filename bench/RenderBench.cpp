@@ -24,7 +24,6 @@
 #include <ctime>
 #include <fstream>
 #include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +34,7 @@
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/ui/UiDrawList.h"
@@ -42,17 +42,12 @@
 namespace pl {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 Scene& LoadShowcase() {
   return SceneManager::LoadSceneFromJson(
       "RenderShowcase",
-      ReadFile(std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/RenderShowcase.json"),
+      SceneLoader::ReadJsonFile(std::string(PARKLINE_SOURCE_DIR) +
+                                "/tests/scenes/RenderShowcase.json")
+          .dump(),
       "tests/scenes/RenderShowcase.json");
 }
 

@@ -7,27 +7,19 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/UiDrawList.h"
 #include "support/TestWindow.h"
 #include "support/World.h"
 
 namespace pl {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Rgb {
   int r, g, b;
@@ -69,8 +61,10 @@ class RenderSmoke : public test::World {
 };
 
 TEST_F(RenderSmoke, DrawsTheSceneWithObjectsWhereTheCameraSeesThem) {
-  Load(ReadFile(std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/RenderSmoke.json"),
-       "RenderSmoke");
+  Load(
+      SceneLoader::ReadJsonFile(std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/RenderSmoke.json")
+          .dump(),
+      "RenderSmoke");
   UiDrawList& ui = UiDrawList::Frame();
   ui.Clear();
   UiQuad q;
