@@ -7,6 +7,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 
 namespace pl {
 
@@ -24,18 +25,18 @@ void SmoothFollowCamera::Awake() {
 }
 
 void SmoothFollowCamera::OnEnable() {
-  EventManager::StartListening("ShowOrbitCamera", this, &SmoothFollowCamera::ShowOrbitCamera);
-  EventManager::StartListening("HideOrbitCamera", this, &SmoothFollowCamera::HideOrbitCamera);
+  EventManager::StartListening(Events::ShowOrbitCamera, this, &SmoothFollowCamera::ShowOrbitCamera);
+  EventManager::StartListening(Events::HideOrbitCamera, this, &SmoothFollowCamera::HideOrbitCamera);
 }
 
 void SmoothFollowCamera::OnDisable() {
-  EventManager::StopListening("ShowOrbitCamera", this, &SmoothFollowCamera::ShowOrbitCamera);
-  EventManager::StopListening("HideOrbitCamera", this, &SmoothFollowCamera::HideOrbitCamera);
+  EventManager::StopListening(Events::ShowOrbitCamera, this, &SmoothFollowCamera::ShowOrbitCamera);
+  EventManager::StopListening(Events::HideOrbitCamera, this, &SmoothFollowCamera::HideOrbitCamera);
 }
 
 void SmoothFollowCamera::Start() {
   // Also tells the camera manager that the normal view is on.
-  EventManager::Trigger("HideOrbitCamera");
+  EventManager::Trigger(Events::HideOrbitCamera);
 }
 
 void SmoothFollowCamera::LateUpdate() {

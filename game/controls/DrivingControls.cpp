@@ -6,6 +6,7 @@
 #include "engine/ui/SteeringSources.h"
 #include "game/controls/PlayerVehicle.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 
 namespace pl {
 
@@ -35,11 +36,11 @@ void DrivingControls::Describe(Fields<DrivingControls>& f) {
 }
 
 void DrivingControls::OnEnable() {
-  EventManager::StartListening("PlayerCarSpawned", this, &DrivingControls::FindVehicle);
+  EventManager::StartListening(Events::PlayerCarSpawned, this, &DrivingControls::FindVehicle);
 }
 
 void DrivingControls::OnDisable() {
-  EventManager::StopListening("PlayerCarSpawned", this, &DrivingControls::FindVehicle);
+  EventManager::StopListening(Events::PlayerCarSpawned, this, &DrivingControls::FindVehicle);
   // A hidden screen must not leave the car with its gas held down.
   Release();
 }

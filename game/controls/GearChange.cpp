@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Scrollbar.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 
 namespace pl {
 
@@ -32,11 +33,11 @@ void GearChange::ValueChangeCheck() {
   if (lever->value() >= kReverseFrom) {
     if (!backCamera) return;
     backCamera = false;
-    EventManager::Trigger("SwitchFrontCamera");
+    EventManager::Trigger(Events::SwitchFrontCamera);
   } else {
     if (backCamera) return;
     backCamera = true;
-    EventManager::Trigger("SwitchBackCamera");
+    EventManager::Trigger(Events::SwitchBackCamera);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/Scrollbar.h"
 #include "game/controls/PlayerVehicle.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 
 namespace pl {
 
@@ -12,11 +13,11 @@ PL_COMPONENT(GearLever)
 void GearLever::Describe(Fields<GearLever>&) {}
 
 void GearLever::OnEnable() {
-  EventManager::StartListening("PlayerCarSpawned", this, &GearLever::FindVehicle);
+  EventManager::StartListening(Events::PlayerCarSpawned, this, &GearLever::FindVehicle);
 }
 
 void GearLever::OnDisable() {
-  EventManager::StopListening("PlayerCarSpawned", this, &GearLever::FindVehicle);
+  EventManager::StopListening(Events::PlayerCarSpawned, this, &GearLever::FindVehicle);
 }
 
 void GearLever::Start() {

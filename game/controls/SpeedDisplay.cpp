@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/controls/PlayerVehicle.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 
 namespace pl {
 
@@ -16,11 +17,11 @@ PL_COMPONENT(SpeedDisplay)
 void SpeedDisplay::Describe(Fields<SpeedDisplay>&) {}
 
 void SpeedDisplay::OnEnable() {
-  EventManager::StartListening("PlayerCarSpawned", this, &SpeedDisplay::FindVehicle);
+  EventManager::StartListening(Events::PlayerCarSpawned, this, &SpeedDisplay::FindVehicle);
 }
 
 void SpeedDisplay::OnDisable() {
-  EventManager::StopListening("PlayerCarSpawned", this, &SpeedDisplay::FindVehicle);
+  EventManager::StopListening(Events::PlayerCarSpawned, this, &SpeedDisplay::FindVehicle);
 }
 
 void SpeedDisplay::Start() {

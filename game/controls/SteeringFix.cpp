@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Image.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 
 namespace pl {
 
@@ -14,19 +15,19 @@ void SteeringFix::Describe(Fields<SteeringFix>& f) {
 }
 
 void SteeringFix::OnEnable() {
-  EventManager::StartListening("StopGame", this, &SteeringFix::Hide);
-  EventManager::StartListening("RestartByCollision", this, &SteeringFix::Hide);
-  EventManager::StartListening("SuccessfulParking", this, &SteeringFix::Hide);
-  EventManager::StartListening("ResumeGame", this, &SteeringFix::Show);
-  EventManager::StartListening("StopRewind", this, &SteeringFix::Show);
+  EventManager::StartListening(Events::StopGame, this, &SteeringFix::Hide);
+  EventManager::StartListening(Events::RestartByCollision, this, &SteeringFix::Hide);
+  EventManager::StartListening(Events::SuccessfulParking, this, &SteeringFix::Hide);
+  EventManager::StartListening(Events::ResumeGame, this, &SteeringFix::Show);
+  EventManager::StartListening(Events::StopRewind, this, &SteeringFix::Show);
 }
 
 void SteeringFix::OnDisable() {
-  EventManager::StopListening("StopGame", this, &SteeringFix::Hide);
-  EventManager::StopListening("RestartByCollision", this, &SteeringFix::Hide);
-  EventManager::StopListening("SuccessfulParking", this, &SteeringFix::Hide);
-  EventManager::StopListening("ResumeGame", this, &SteeringFix::Show);
-  EventManager::StopListening("StopRewind", this, &SteeringFix::Show);
+  EventManager::StopListening(Events::StopGame, this, &SteeringFix::Hide);
+  EventManager::StopListening(Events::RestartByCollision, this, &SteeringFix::Hide);
+  EventManager::StopListening(Events::SuccessfulParking, this, &SteeringFix::Hide);
+  EventManager::StopListening(Events::ResumeGame, this, &SteeringFix::Show);
+  EventManager::StopListening(Events::StopRewind, this, &SteeringFix::Show);
 }
 
 void SteeringFix::Hide() {

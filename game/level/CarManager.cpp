@@ -9,6 +9,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 #include "game/rules/MessageDialog.h"
 
@@ -46,25 +47,25 @@ void CarManager::Awake() {
 }
 
 void CarManager::OnEnable() {
-  EventManager::StartListening("CarMoved", this, &CarManager::MovedCar);
-  EventManager::StartListening("StopRewind", this, &CarManager::ResetMovedCar);
-  EventManager::StartListening("SuccessfulParking", this, &CarManager::StopCar);
-  EventManager::StartListening("CheckParking", this, &CarManager::CheckParking);
-  EventManager::StartListening("StopCar", this, &CarManager::StopCar);
-  EventManager::StartListening("ResumeGame", this, &CarManager::ResumeCar);
-  EventManager::StartListening("CheckSpeed", this, &CarManager::CheckSpeed);
-  EventManager::StartListening("StopCheckSpeed", this, &CarManager::StopCheckSpeed);
+  EventManager::StartListening(Events::CarMoved, this, &CarManager::MovedCar);
+  EventManager::StartListening(Events::StopRewind, this, &CarManager::ResetMovedCar);
+  EventManager::StartListening(Events::SuccessfulParking, this, &CarManager::StopCar);
+  EventManager::StartListening(Events::CheckParking, this, &CarManager::CheckParking);
+  EventManager::StartListening(Events::StopCar, this, &CarManager::StopCar);
+  EventManager::StartListening(Events::ResumeGame, this, &CarManager::ResumeCar);
+  EventManager::StartListening(Events::CheckSpeed, this, &CarManager::CheckSpeed);
+  EventManager::StartListening(Events::StopCheckSpeed, this, &CarManager::StopCheckSpeed);
 }
 
 void CarManager::OnDisable() {
-  EventManager::StopListening("CarMoved", this, &CarManager::MovedCar);
-  EventManager::StopListening("StopRewind", this, &CarManager::ResetMovedCar);
-  EventManager::StopListening("SuccessfulParking", this, &CarManager::StopCar);
-  EventManager::StopListening("CheckParking", this, &CarManager::CheckParking);
-  EventManager::StopListening("StopCar", this, &CarManager::StopCar);
-  EventManager::StopListening("ResumeGame", this, &CarManager::ResumeCar);
-  EventManager::StopListening("CheckSpeed", this, &CarManager::CheckSpeed);
-  EventManager::StopListening("StopCheckSpeed", this, &CarManager::StopCheckSpeed);
+  EventManager::StopListening(Events::CarMoved, this, &CarManager::MovedCar);
+  EventManager::StopListening(Events::StopRewind, this, &CarManager::ResetMovedCar);
+  EventManager::StopListening(Events::SuccessfulParking, this, &CarManager::StopCar);
+  EventManager::StopListening(Events::CheckParking, this, &CarManager::CheckParking);
+  EventManager::StopListening(Events::StopCar, this, &CarManager::StopCar);
+  EventManager::StopListening(Events::ResumeGame, this, &CarManager::ResumeCar);
+  EventManager::StopListening(Events::CheckSpeed, this, &CarManager::CheckSpeed);
+  EventManager::StopListening(Events::StopCheckSpeed, this, &CarManager::StopCheckSpeed);
 }
 
 void CarManager::MovedCar() {
@@ -98,7 +99,7 @@ void CarManager::ResumeCar() {
 
 void CarManager::CheckParking() {
   VehicleController* car = _car.get();
-  if (car && car->speed() <= kParkingSpeed) EventManager::Trigger("SuccessfulParking");
+  if (car && car->speed() <= kParkingSpeed) EventManager::Trigger(Events::SuccessfulParking);
 }
 
 void CarManager::Book(int points, const char* text, std::string& line, int& lineFor) {
@@ -117,7 +118,7 @@ void CarManager::Update() {
   const float speed = car->speed();
   if (checkSpeed && speed <= kStandstillSpeed) {
     checkSpeed = false;
-    EventManager::Trigger("SpeedStopped");
+    EventManager::Trigger(Events::SpeedStopped);
   }
 
   intervalCounter += 1;
@@ -141,7 +142,7 @@ void CarManager::OnCollisionEnter(Collision& collision) {
   // In free driving only people count; in career any contact of the body is a
   // crash.
   if (StaticHelper::gameMode == 0 && !collision.collider.CompareTag("People")) return;
-  EventManager::Trigger("RestartByCollision");
+  EventManager::Trigger(Events::RestartByCollision);
   StopCar();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 
 namespace pl {
 
@@ -31,7 +32,7 @@ void CarMoved::Update() {
 void CarMoved::Press() {
   if (moved) return;
   moved = true;
-  EventManager::Trigger("CarMoved");
+  EventManager::Trigger(Events::CarMoved);
 }
 
 }  // namespace pl

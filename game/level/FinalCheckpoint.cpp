@@ -4,6 +4,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/CarManager.h"
 #include "game/level/ParkingZone.h"
@@ -36,7 +37,7 @@ void FinalCheckpoint::Update() {
     StaticHelper* run = StaticHelper::instance();
     if ((run && run->isRewind) || _eventIsCalled) return;
     _eventIsCalled = true;
-    EventManager::Trigger("CheckParking");
+    EventManager::Trigger(Events::CheckParking);
   } else {
     _eventIsCalled = false;
   }

@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/cameras/SmoothFollowCamera.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/VehicleSelection.h"
 
@@ -16,11 +17,11 @@ void FreeMode::Describe(Fields<FreeMode>& f) {
 }
 
 void FreeMode::OnEnable() {
-  EventManager::StartListening("LevelsInitialized", this, &FreeMode::SetupLevel);
+  EventManager::StartListening(Events::LevelsInitialized, this, &FreeMode::SetupLevel);
 }
 
 void FreeMode::OnDisable() {
-  EventManager::StopListening("LevelsInitialized", this, &FreeMode::SetupLevel);
+  EventManager::StopListening(Events::LevelsInitialized, this, &FreeMode::SetupLevel);
 }
 
 void FreeMode::Start() {
@@ -47,7 +48,7 @@ void FreeMode::SetupLevel() {
                        ": the scene has no VehicleSelection to place the selected vehicle");
   }
   selection->SetVehicle(pose);
-  EventManager::Trigger("LevelSetup");
+  EventManager::Trigger(Events::LevelSetup);
 }
 
 }  // namespace pl

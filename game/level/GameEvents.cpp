@@ -6,6 +6,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/services/AdsSystemController.h"
@@ -33,18 +34,18 @@ void GameEvents::Describe(Fields<GameEvents>& f) {
 }
 
 void GameEvents::OnEnable() {
-  EventManager::StartListening("RestartByCollision", this, &GameEvents::ShowPreCrash);
-  EventManager::StartListening("SuccessfulParking", this, &GameEvents::ShowCompleted);
-  EventManager::StartListening("StopGame", this, &GameEvents::StopGame);
-  EventManager::StartListening("StopRewind", this, &GameEvents::EndRewind);
+  EventManager::StartListening(Events::RestartByCollision, this, &GameEvents::ShowPreCrash);
+  EventManager::StartListening(Events::SuccessfulParking, this, &GameEvents::ShowCompleted);
+  EventManager::StartListening(Events::StopGame, this, &GameEvents::StopGame);
+  EventManager::StartListening(Events::StopRewind, this, &GameEvents::EndRewind);
   _focusListener = Application::AddFocusLostListener([this] { PauseOnFocusLost(); });
 }
 
 void GameEvents::OnDisable() {
-  EventManager::StopListening("RestartByCollision", this, &GameEvents::ShowPreCrash);
-  EventManager::StopListening("SuccessfulParking", this, &GameEvents::ShowCompleted);
-  EventManager::StopListening("StopGame", this, &GameEvents::StopGame);
-  EventManager::StopListening("StopRewind", this, &GameEvents::EndRewind);
+  EventManager::StopListening(Events::RestartByCollision, this, &GameEvents::ShowPreCrash);
+  EventManager::StopListening(Events::SuccessfulParking, this, &GameEvents::ShowCompleted);
+  EventManager::StopListening(Events::StopGame, this, &GameEvents::StopGame);
+  EventManager::StopListening(Events::StopRewind, this, &GameEvents::EndRewind);
   Application::RemoveFocusLostListener(_focusListener);
   _focusListener = 0;
 }
@@ -67,7 +68,7 @@ void GameEvents::ResetVars() {
 void GameEvents::EndRewind() {
   ResetVars();
   // The tally on the driving screen still shows the points of before the crash otherwise.
-  EventManager::Trigger("RefreshCoins");
+  EventManager::Trigger(Events::RefreshCoins);
 }
 
 void GameEvents::Update() {
@@ -76,8 +77,8 @@ void GameEvents::Update() {
   if (!run) return;
   if (run->minusPointsWon > negativePointsThreshold || failedDueToNegative) return;
   failedDueToNegative = true;
-  EventManager::Trigger("StopCar");
-  EventManager::Trigger("RestartByCollision");
+  EventManager::Trigger(Events::StopCar);
+  EventManager::Trigger(Events::RestartByCollision);
 }
 
 void GameEvents::ShowDialog(int number) {
@@ -112,21 +113,21 @@ void GameEvents::ShowFailed() {
 
 void GameEvents::StopGame() {
   if (paused) return;
-  EventManager::Trigger("StopCar");
+  EventManager::Trigger(Events::StopCar);
   ShowFailed();
 }
 
 void GameEvents::PauseGame() {
   paused = true;
-  EventManager::Trigger("StopCar");
-  EventManager::Trigger("StopGame");
+  EventManager::Trigger(Events::StopCar);
+  EventManager::Trigger(Events::StopGame);
   ShowDialog(kPauseDialog);
 }
 
 void GameEvents::ResumeGame() {
   paused = false;
   if (::pl::Dialogs* d = Dialogs.get()) d->CloseAllDialogs(true);
-  EventManager::Trigger("ResumeGame");
+  EventManager::Trigger(Events::ResumeGame);
   AudioListener::SetGlobalVolume(1);
 }
 
@@ -156,7 +157,7 @@ void GameEvents::ClickRewindTime() {
       run->pointsWon = 0;
       run->minusPointsWon = 0;
     }
-    EventManager::Trigger("RefreshCoins");
+    EventManager::Trigger(Events::RefreshCoins);
   }
   if (::pl::Dialogs* d = Dialogs.get()) d->CloseAllDialogs(true);
 }

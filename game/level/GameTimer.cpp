@@ -4,6 +4,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/DurationText.h"
 
@@ -36,19 +37,19 @@ void GameTimer::Awake() {
 }
 
 void GameTimer::OnEnable() {
-  EventManager::StartListening("CarMoved", this, &GameTimer::ResumeTimer);
-  EventManager::StartListening("RestartByCollision", this, &GameTimer::StopTimer);
-  EventManager::StartListening("SuccessfulParking", this, &GameTimer::StopTimer);
-  EventManager::StartListening("StopGame", this, &GameTimer::StopTimer);
-  EventManager::StartListening("LevelSetup", this, &GameTimer::SetTargetTimes);
+  EventManager::StartListening(Events::CarMoved, this, &GameTimer::ResumeTimer);
+  EventManager::StartListening(Events::RestartByCollision, this, &GameTimer::StopTimer);
+  EventManager::StartListening(Events::SuccessfulParking, this, &GameTimer::StopTimer);
+  EventManager::StartListening(Events::StopGame, this, &GameTimer::StopTimer);
+  EventManager::StartListening(Events::LevelSetup, this, &GameTimer::SetTargetTimes);
 }
 
 void GameTimer::OnDisable() {
-  EventManager::StopListening("CarMoved", this, &GameTimer::ResumeTimer);
-  EventManager::StopListening("RestartByCollision", this, &GameTimer::StopTimer);
-  EventManager::StopListening("SuccessfulParking", this, &GameTimer::StopTimer);
-  EventManager::StopListening("StopGame", this, &GameTimer::StopTimer);
-  EventManager::StopListening("LevelSetup", this, &GameTimer::SetTargetTimes);
+  EventManager::StopListening(Events::CarMoved, this, &GameTimer::ResumeTimer);
+  EventManager::StopListening(Events::RestartByCollision, this, &GameTimer::StopTimer);
+  EventManager::StopListening(Events::SuccessfulParking, this, &GameTimer::StopTimer);
+  EventManager::StopListening(Events::StopGame, this, &GameTimer::StopTimer);
+  EventManager::StopListening(Events::LevelSetup, this, &GameTimer::SetTargetTimes);
 }
 
 void GameTimer::Update() {
@@ -86,7 +87,7 @@ void GameTimer::Compare(int64_t elapsed) {
     // The level grants extra time up to five times the target.
   } else {
     // StopTimer listens too, so this is raised once.
-    EventManager::Trigger("StopGame");
+    EventManager::Trigger(Events::StopGame);
   }
 }
 

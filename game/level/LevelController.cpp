@@ -4,6 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/cameras/SmoothFollowCamera.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/DurationParser.h"
 #include "game/level/VehicleSelection.h"
@@ -18,11 +19,11 @@ void LevelController::Describe(Fields<LevelController>& f) {
 }
 
 void LevelController::OnEnable() {
-  EventManager::StartListening("LevelsInitialized", this, &LevelController::SetupLevel);
+  EventManager::StartListening(Events::LevelsInitialized, this, &LevelController::SetupLevel);
 }
 
 void LevelController::OnDisable() {
-  EventManager::StopListening("LevelsInitialized", this, &LevelController::SetupLevel);
+  EventManager::StopListening(Events::LevelsInitialized, this, &LevelController::SetupLevel);
 }
 
 void LevelController::SetupLevel() {
@@ -64,7 +65,7 @@ void LevelController::SetupLevel() {
     run->targetTime = *target;
     run->levelPoints = points;
   }
-  EventManager::Trigger("LevelSetup");
+  EventManager::Trigger(Events::LevelSetup);
 }
 
 }  // namespace pl

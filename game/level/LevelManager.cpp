@@ -3,6 +3,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 
 namespace pl {
 
@@ -23,11 +24,11 @@ void LevelManager::Describe(Fields<LevelManager>& f) {
 }
 
 void LevelManager::OnEnable() {
-  EventManager::StartListening("RestartByCollision", this, &LevelManager::ShowRestartMenu);
+  EventManager::StartListening(Events::RestartByCollision, this, &LevelManager::ShowRestartMenu);
 }
 
 void LevelManager::OnDisable() {
-  EventManager::StopListening("RestartByCollision", this, &LevelManager::ShowRestartMenu);
+  EventManager::StopListening(Events::RestartByCollision, this, &LevelManager::ShowRestartMenu);
 }
 
 void LevelManager::Start() {
@@ -43,7 +44,7 @@ void LevelManager::Restart() {
 }
 
 void LevelManager::Rewind() {
-  EventManager::Trigger("Rewind");
+  EventManager::Trigger(Events::Rewind);
   SetShown(_restartMenu, false);
 }
 

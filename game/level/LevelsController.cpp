@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 
@@ -29,7 +30,7 @@ void LevelsController::Start() {
       }
     }
   }
-  EventManager::Trigger("LevelsInitialized");
+  EventManager::Trigger(Events::LevelsInitialized);
 }
 
 }  // namespace pl

@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 
 namespace pl {
 
@@ -19,7 +20,7 @@ void ParkingZone::OnTriggerEnter(Collider& other) {
 void ParkingZone::OnTriggerExit(Collider& other) {
   if (!other.CompareTag(EnumName(_type))) return;
   _isEntered = false;
-  EventManager::Trigger("OutOfWaitPoint");
+  EventManager::Trigger(Events::OutOfWaitPoint);
 }
 
 }  // namespace pl

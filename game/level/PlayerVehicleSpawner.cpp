@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/level/CarManager.h"
 #include "game/level/VehicleType.h"
 
@@ -66,7 +67,7 @@ void PlayerVehicleSpawner::SpawnVehicle(std::string_view vehicleTypeString) {
   SceneObject& vehicle = scene().Instantiate(chosen->name, _parentForSpawn.get());
   vehicle.SetActive(true);
   _vehicle.Reset(vehicle.GetComponent<CarManager>());
-  EventManager::Trigger("PlayerCarSpawned");
+  EventManager::Trigger(Events::PlayerCarSpawned);
 }
 
 }  // namespace pl

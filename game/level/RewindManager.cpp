@@ -8,6 +8,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 
 namespace pl {
 
@@ -27,19 +28,19 @@ void RewindManager::Awake() {
 }
 
 void RewindManager::OnEnable() {
-  EventManager::StartListening("Rewind", this, &RewindManager::StartRewind);
-  EventManager::StartListening("CarMoved", this, &RewindManager::StartRecording);
-  EventManager::StartListening("ResumeGame", this, &RewindManager::StartRecording);
-  EventManager::StartListening("RestartByCollision", this, &RewindManager::StopRecording);
-  EventManager::StartListening("StopGame", this, &RewindManager::StopRecording);
+  EventManager::StartListening(Events::Rewind, this, &RewindManager::StartRewind);
+  EventManager::StartListening(Events::CarMoved, this, &RewindManager::StartRecording);
+  EventManager::StartListening(Events::ResumeGame, this, &RewindManager::StartRecording);
+  EventManager::StartListening(Events::RestartByCollision, this, &RewindManager::StopRecording);
+  EventManager::StartListening(Events::StopGame, this, &RewindManager::StopRecording);
 }
 
 void RewindManager::OnDisable() {
-  EventManager::StopListening("Rewind", this, &RewindManager::StartRewind);
-  EventManager::StopListening("CarMoved", this, &RewindManager::StartRecording);
-  EventManager::StopListening("ResumeGame", this, &RewindManager::StartRecording);
-  EventManager::StopListening("RestartByCollision", this, &RewindManager::StopRecording);
-  EventManager::StopListening("StopGame", this, &RewindManager::StopRecording);
+  EventManager::StopListening(Events::Rewind, this, &RewindManager::StartRewind);
+  EventManager::StopListening(Events::CarMoved, this, &RewindManager::StartRecording);
+  EventManager::StopListening(Events::ResumeGame, this, &RewindManager::StartRecording);
+  EventManager::StopListening(Events::RestartByCollision, this, &RewindManager::StopRecording);
+  EventManager::StopListening(Events::StopGame, this, &RewindManager::StopRecording);
 }
 
 void RewindManager::Update() {
@@ -79,7 +80,7 @@ void RewindManager::RewindStep() {
 void RewindManager::StartRewind() {
   // Releases a car that the crash froze.
   if (Rigidbody* body = _rigidbody.get()) body->SetConstraints(RigidbodyConstraints::None);
-  EventManager::Trigger("StartRewind");
+  EventManager::Trigger(Events::StartRewind);
   _isRewinding = true;
   if (PathFollower* follower = _pathFollower.get()) {
     follower->SetSpeed(-kPathRewindSpeed);
@@ -95,17 +96,17 @@ void RewindManager::StopRewind() {
   } else if (Rigidbody* body = _rigidbody.get()) {
     body->SetKinematic(false);
   }
-  EventManager::Trigger("StopRewind");
+  EventManager::Trigger(Events::StopRewind);
 }
 
 void RewindManager::StartRecording() {
   _canRecord = true;
-  EventManager::Trigger("StartRecording");
+  EventManager::Trigger(Events::StartRecording);
 }
 
 void RewindManager::StopRecording() {
   _canRecord = false;
-  EventManager::Trigger("StopRecording");
+  EventManager::Trigger(Events::StopRecording);
 }
 
 }  // namespace pl

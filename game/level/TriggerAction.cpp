@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/CheckpointManager.h"
 
@@ -34,12 +35,12 @@ void TriggerAction::Awake() {
 }
 
 void TriggerAction::OnEnable() {
-  EventManager::StartListening("ManualTriggerCheckpoint", this,
+  EventManager::StartListening(Events::ManualTriggerCheckpoint, this,
                                &TriggerAction::ManualTriggerCheckpoint);
 }
 
 void TriggerAction::OnDisable() {
-  EventManager::StopListening("ManualTriggerCheckpoint", this,
+  EventManager::StopListening(Events::ManualTriggerCheckpoint, this,
                               &TriggerAction::ManualTriggerCheckpoint);
 }
 

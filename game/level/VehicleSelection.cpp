@@ -8,6 +8,7 @@
 #include "game/cameras/SmoothFollowCamera.h"
 #include "game/cameras/SmoothFollowCameraConfig.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/level/CarManager.h"
 
@@ -71,7 +72,7 @@ void VehicleSelection::SetVehicle(Transform& start) {
     VehicleInputSettings::SetUseSteeringWheel(true);
   }
 
-  EventManager::Trigger("PlayerCarSpawned");
+  EventManager::Trigger(Events::PlayerCarSpawned);
 }
 
 }  // namespace pl

@@ -5,6 +5,7 @@
 
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 
 namespace pl {
@@ -16,11 +17,11 @@ void CoinsHUD::Describe(Fields<CoinsHUD>& f) {
 }
 
 void CoinsHUD::OnEnable() {
-  EventManager::StartListening("RefreshCoins", this, &CoinsHUD::RefreshCoins);
+  EventManager::StartListening(Events::RefreshCoins, this, &CoinsHUD::RefreshCoins);
 }
 
 void CoinsHUD::OnDisable() {
-  EventManager::StopListening("RefreshCoins", this, &CoinsHUD::RefreshCoins);
+  EventManager::StopListening(Events::RefreshCoins, this, &CoinsHUD::RefreshCoins);
 }
 
 void CoinsHUD::Start() {

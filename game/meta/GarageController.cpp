@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/meta/CameraVehiclesFixed.h"
@@ -60,11 +61,11 @@ void GarageController::Describe(Fields<GarageController>& f) {
 }
 
 void GarageController::OnEnable() {
-  EventManager::StartListening("RefreshUI", this, &GarageController::RefreshUI);
+  EventManager::StartListening(Events::RefreshUI, this, &GarageController::RefreshUI);
 }
 
 void GarageController::OnDisable() {
-  EventManager::StopListening("RefreshUI", this, &GarageController::RefreshUI);
+  EventManager::StopListening(Events::RefreshUI, this, &GarageController::RefreshUI);
 }
 
 void GarageController::Start() {

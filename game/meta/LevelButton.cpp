@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/meta/ObjectNumber.h"
@@ -37,11 +38,11 @@ int LevelButton::IndexFromName(std::string_view name) {
 }
 
 void LevelButton::OnEnable() {
-  EventManager::StartListening("RefreshUI", this, &LevelButton::Refresh);
+  EventManager::StartListening(Events::RefreshUI, this, &LevelButton::Refresh);
 }
 
 void LevelButton::OnDisable() {
-  EventManager::StopListening("RefreshUI", this, &LevelButton::Refresh);
+  EventManager::StopListening(Events::RefreshUI, this, &LevelButton::Refresh);
 }
 
 void LevelButton::Start() {

@@ -4,6 +4,7 @@
 
 #include "engine/ui/InputField.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 
 namespace pl {
@@ -26,7 +27,7 @@ void LicensePlateName::Start() {
 void LicensePlateName::LockInput(ui::InputField& input) {
   SaveSystem::SetPlateName(input.text());
   input.SetText(SaveSystem::GetPlateName());
-  EventManager::Trigger("RefreshPlate");
+  EventManager::Trigger(Events::RefreshPlate);
 }
 
 }  // namespace pl

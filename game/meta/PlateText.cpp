@@ -5,6 +5,7 @@
 
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 
 namespace pl {
@@ -12,12 +13,12 @@ namespace pl {
 PL_COMPONENT(PlateText)
 
 void PlateText::OnEnable() {
-  EventManager::StartListening("RefreshPlate", this, &PlateText::Refresh);
+  EventManager::StartListening(Events::RefreshPlate, this, &PlateText::Refresh);
   Refresh();
 }
 
 void PlateText::OnDisable() {
-  EventManager::StopListening("RefreshPlate", this, &PlateText::Refresh);
+  EventManager::StopListening(Events::RefreshPlate, this, &PlateText::Refresh);
 }
 
 void PlateText::Start() {

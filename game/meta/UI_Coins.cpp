@@ -6,6 +6,7 @@
 
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 
 namespace pl {
@@ -23,13 +24,13 @@ const StaticHelper& RunState() {
 }  // namespace
 
 void UI_Coins::OnEnable() {
-  EventManager::StartListening("RefreshCoins", this, &UI_Coins::Refresh);
-  EventManager::StartListening("RefreshCoinsAwarded", this, &UI_Coins::RefreshAwarded);
+  EventManager::StartListening(Events::RefreshCoins, this, &UI_Coins::Refresh);
+  EventManager::StartListening(Events::RefreshCoinsAwarded, this, &UI_Coins::RefreshAwarded);
 }
 
 void UI_Coins::OnDisable() {
-  EventManager::StopListening("RefreshCoins", this, &UI_Coins::Refresh);
-  EventManager::StopListening("RefreshCoinsAwarded", this, &UI_Coins::RefreshAwarded);
+  EventManager::StopListening(Events::RefreshCoins, this, &UI_Coins::Refresh);
+  EventManager::StopListening(Events::RefreshCoinsAwarded, this, &UI_Coins::RefreshAwarded);
 }
 
 void UI_Coins::Start() {

@@ -1,6 +1,7 @@
 #include "game/meta/UI_Controlls_RewindHide.h"
 
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 
 namespace pl {
 
@@ -12,19 +13,19 @@ void UI_Controlls_RewindHide::Describe(Fields<UI_Controlls_RewindHide>& f) {
 }
 
 void UI_Controlls_RewindHide::OnEnable() {
-  EventManager::StartListening("StopGame", this, &UI_Controlls_RewindHide::Hide);
-  EventManager::StartListening("RestartByCollision", this, &UI_Controlls_RewindHide::Hide);
-  EventManager::StartListening("SuccessfulParking", this, &UI_Controlls_RewindHide::Hide);
-  EventManager::StartListening("ResumeGame", this, &UI_Controlls_RewindHide::Show);
-  EventManager::StartListening("StopRewind", this, &UI_Controlls_RewindHide::Show);
+  EventManager::StartListening(Events::StopGame, this, &UI_Controlls_RewindHide::Hide);
+  EventManager::StartListening(Events::RestartByCollision, this, &UI_Controlls_RewindHide::Hide);
+  EventManager::StartListening(Events::SuccessfulParking, this, &UI_Controlls_RewindHide::Hide);
+  EventManager::StartListening(Events::ResumeGame, this, &UI_Controlls_RewindHide::Show);
+  EventManager::StartListening(Events::StopRewind, this, &UI_Controlls_RewindHide::Show);
 }
 
 void UI_Controlls_RewindHide::OnDisable() {
-  EventManager::StopListening("StopGame", this, &UI_Controlls_RewindHide::Hide);
-  EventManager::StopListening("RestartByCollision", this, &UI_Controlls_RewindHide::Hide);
-  EventManager::StopListening("SuccessfulParking", this, &UI_Controlls_RewindHide::Hide);
-  EventManager::StopListening("ResumeGame", this, &UI_Controlls_RewindHide::Show);
-  EventManager::StopListening("StopRewind", this, &UI_Controlls_RewindHide::Show);
+  EventManager::StopListening(Events::StopGame, this, &UI_Controlls_RewindHide::Hide);
+  EventManager::StopListening(Events::RestartByCollision, this, &UI_Controlls_RewindHide::Hide);
+  EventManager::StopListening(Events::SuccessfulParking, this, &UI_Controlls_RewindHide::Hide);
+  EventManager::StopListening(Events::ResumeGame, this, &UI_Controlls_RewindHide::Show);
+  EventManager::StopListening(Events::StopRewind, this, &UI_Controlls_RewindHide::Show);
 }
 
 void UI_Controlls_RewindHide::Hide() {

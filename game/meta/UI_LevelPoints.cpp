@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/meta/UI_DoubleCash.h"
@@ -72,7 +73,7 @@ void UI_LevelPoints::Refresh() {
   // Marked as soon as the coins are paid: a failing "RefreshCoins" listener below must not
   // leave the attempt payable again.
   _settled = {Handle<StaticHelper>(run), run->starsAwarded, run->pointsWon};
-  EventManager::Trigger("RefreshCoins");
+  EventManager::Trigger(Events::RefreshCoins);
   Show(run->pointsWon);
 }
 

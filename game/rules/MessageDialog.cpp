@@ -9,6 +9,7 @@
 #include "engine/scene/SceneSingleton.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 
 namespace pl {
@@ -51,7 +52,7 @@ void MessageDialog::AddMessage(std::string_view msg, int points) {
   }
   run->pointsWon += points;
   Trace::Write("xp", {{"text", msg}, {"points", points}});
-  EventManager::Trigger("RefreshCoins");
+  EventManager::Trigger(Events::RefreshCoins);
 
   if (isActive) return;
   ShowAll();

@@ -7,6 +7,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/CarManager.h"
 #include "game/level/CheckpointManager.h"
@@ -31,11 +32,11 @@ void WaitPoint::Awake() {
 }
 
 void WaitPoint::OnEnable() {
-  EventManager::StartListening("OutOfWaitPoint", this, &WaitPoint::Stop);
+  EventManager::StartListening(Events::OutOfWaitPoint, this, &WaitPoint::Stop);
 }
 
 void WaitPoint::OnDisable() {
-  EventManager::StopListening("OutOfWaitPoint", this, &WaitPoint::Stop);
+  EventManager::StopListening(Events::OutOfWaitPoint, this, &WaitPoint::Stop);
 }
 
 void WaitPoint::Start() {
@@ -97,7 +98,7 @@ void WaitPoint::Stop() {
 }
 
 void WaitPoint::Done() {
-  EventManager::Trigger("ManualTriggerCheckpoint");
+  EventManager::Trigger(Events::ManualTriggerCheckpoint);
   // The event is answered by the enabled checkpoint triggers with the checkpoint after the
   // last one passed. That misses a wait point that is the first checkpoint (nothing has been
   // passed yet) or the last (every trigger before it is switched off), so the wait point also

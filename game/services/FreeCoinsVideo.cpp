@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/SceneSingleton.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/services/AdsSystemController.h"
 #include "game/services/NativeCall.h"
@@ -50,8 +51,8 @@ void FreeCoinsVideo::ShowInterstitialVideo() {
 
 void FreeCoinsVideo::AwardCoins() {
   SaveSystem::AddPoints(freeCoinsPoints, false);
-  EventManager::Trigger("RefreshCoins");
-  EventManager::Trigger("RefreshCoinsAwarded");
+  EventManager::Trigger(Events::RefreshCoins);
+  EventManager::Trigger(Events::RefreshCoinsAwarded);
   freeCoinsPoints = 0;
 }
 
@@ -70,9 +71,9 @@ void FreeCoinsVideo::HandleRewardedCallbackFinished() {
   isRewardedClicked = false;
   isVehicleUnlock = false;
   if (unlock) {
-    EventManager::Trigger("UnlockVehicleVideo");
+    EventManager::Trigger(Events::UnlockVehicleVideo);
   } else if (freeCoinsPoints <= 0) {
-    EventManager::Trigger("Rewind");
+    EventManager::Trigger(Events::Rewind);
   } else {
     AwardCoins();
   }
@@ -88,7 +89,7 @@ void FreeCoinsVideo::EndWithoutReward() {
   const bool rewindVideo = !isVehicleUnlock && freeCoinsPoints <= 0;
   isRewardedClicked = false;
   isVehicleUnlock = false;
-  if (rewindVideo) EventManager::Trigger("Rewind");
+  if (rewindVideo) EventManager::Trigger(Events::Rewind);
 }
 
 void FreeCoinsVideo::HandleRewardedCallbackSkipped() {

@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/ui/Dialogs.h"
 
 namespace pl {
@@ -15,11 +16,11 @@ void NoVideoAdsDialog::Describe(Fields<NoVideoAdsDialog>& f) {
 }
 
 void NoVideoAdsDialog::OnEnable() {
-  EventManager::StartListening("NoVideoAdsDialog", this, &NoVideoAdsDialog::ShowDialog);
+  EventManager::StartListening(Events::NoVideoAdsDialog, this, &NoVideoAdsDialog::ShowDialog);
 }
 
 void NoVideoAdsDialog::OnDisable() {
-  EventManager::StopListening("NoVideoAdsDialog", this, &NoVideoAdsDialog::ShowDialog);
+  EventManager::StopListening(Events::NoVideoAdsDialog, this, &NoVideoAdsDialog::ShowDialog);
 }
 
 void NoVideoAdsDialog::ShowDialog() {

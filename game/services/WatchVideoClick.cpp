@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/services/FreeCoinsVideo.h"
 #include "game/services/RemoteSettings.h"
 
@@ -18,7 +19,7 @@ void WatchVideoClick::ClickWatchVideo(int coinsToPay) {
   if (video && video->IsVideoReady()) {
     video->ClickWatchVideo(coinsToPay);
   } else {
-    EventManager::Trigger("NoVideoAdsDialog");
+    EventManager::Trigger(Events::NoVideoAdsDialog);
   }
 }
 
