@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "../engine/ui/UiWorld.h"
-#include "../game/level/EventRecorder.h"
-#include "../game/services/RecordingAdBridge.h"
 #include "../game/ui/SceneStubs.h"
 #include "engine/ads/NativeBridge.h"
 #include "engine/input/ScriptedInput.h"
@@ -24,6 +22,8 @@
 #include "game/level/GameEvents.h"
 #include "game/services/RemoteSettings.h"
 #include "game/ui/Dialogs.h"
+#include "support/EventRecorder.h"
+#include "support/RecordingAdBridge.h"
 
 namespace pl {
 namespace {

@@ -26,9 +26,9 @@
 #include "game/core/StaticHelper.h"
 #include "game/level/CheckpointManager.h"
 #include "game/level/DurationParser.h"
-#include "game/level/EventRecorder.h"
 #include "game/rules/BlinkerArea.h"
 #include "game/rules/WaitPoint.h"
+#include "support/EventRecorder.h"
 
 namespace pl {
 namespace {

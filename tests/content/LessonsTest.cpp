@@ -21,7 +21,6 @@
 #include "game/core/StaticHelper.h"
 #include "game/level/CheckpointManager.h"
 #include "game/level/DurationParser.h"
-#include "game/level/EventRecorder.h"
 #include "game/level/FinalCheckpoint.h"
 #include "game/level/LevelController.h"
 #include "game/level/ParkingZone.h"
@@ -29,6 +28,7 @@
 #include "game/rules/BlinkerArea.h"
 #include "game/rules/Instruction.h"
 #include "game/rules/WaitPoint.h"
+#include "support/EventRecorder.h"
 #include "support/World.h"
 
 namespace pl {

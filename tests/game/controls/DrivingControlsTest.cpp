@@ -9,7 +9,6 @@
 #include <cmath>
 #include <string>
 
-#include "../level/EventRecorder.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/physics/VehicleInputSettings.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiWorld.h"
 #include "game/controls/GearLever.h"
+#include "support/EventRecorder.h"
 
 namespace pl {
 namespace {

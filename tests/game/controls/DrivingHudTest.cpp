@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "../level/EventRecorder.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/VehicleController.h"
@@ -28,6 +27,7 @@
 #include "game/level/GameEvents.h"
 #include "game/level/GameTimer.h"
 #include "game/rules/MessageDialog.h"
+#include "support/EventRecorder.h"
 
 namespace pl {
 namespace {

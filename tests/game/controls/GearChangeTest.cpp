@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../level/EventRecorder.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/UiWorld.h"
+#include "support/EventRecorder.h"
 
 namespace pl {
 namespace {

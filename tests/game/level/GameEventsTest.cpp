@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../services/RecordingAdBridge.h"
 #include "../ui/SceneStubs.h"
-#include "EventRecorder.h"
 #include "engine/ads/NativeBridge.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioListener.h"
@@ -22,6 +20,8 @@
 #include "game/services/FreeCoinsVideo.h"
 #include "game/services/RemoteSettings.h"
 #include "game/ui/Dialogs.h"
+#include "support/EventRecorder.h"
+#include "support/RecordingAdBridge.h"
 #include "support/World.h"
 
 namespace pl {

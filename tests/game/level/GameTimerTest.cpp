@@ -4,12 +4,12 @@
 
 #include <span>
 
-#include "EventRecorder.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/DurationText.h"
+#include "support/EventRecorder.h"
 #include "support/World.h"
 
 namespace pl {

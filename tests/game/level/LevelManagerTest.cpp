@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "../ui/SceneStubs.h"
-#include "EventRecorder.h"
 #include "engine/log/Trace.h"
 #include "game/core/EventManager.h"
+#include "support/EventRecorder.h"
 #include "support/World.h"
 
 namespace pl {

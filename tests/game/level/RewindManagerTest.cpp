@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "EventRecorder.h"
 #include "engine/input/DevMode.h"
 #include "engine/input/Input.h"
 #include "engine/path/PathFollower.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "game/core/EventManager.h"
+#include "support/EventRecorder.h"
 #include "support/World.h"
 
 namespace pl {

@@ -12,7 +12,7 @@
 
 #include "engine/log/Trace.h"
 #include "game/core/EventManager.h"
-#include "EventRecorder.h"
+#include "support/EventRecorder.h"
 
 namespace pl::test {
 

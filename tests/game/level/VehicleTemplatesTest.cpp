@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "EventRecorder.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
@@ -23,6 +22,7 @@
 #include "game/core/EventManager.h"
 #include "game/level/CarManager.h"
 #include "game/level/RewindManager.h"
+#include "support/EventRecorder.h"
 #include "support/World.h"
 
 namespace pl {

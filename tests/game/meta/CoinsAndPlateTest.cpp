@@ -16,9 +16,9 @@
 #include "game/core/EventManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
-#include "game/level/EventRecorder.h"
 #include "game/meta/CoinsHUD.h"
 #include "game/meta/PlateText.h"
+#include "support/EventRecorder.h"
 #include "support/World.h"
 
 namespace pl {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "../services/RecordingAdBridge.h"
 #include "engine/ads/NativeBridge.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PreferencesStore.h"
@@ -17,10 +16,11 @@
 #include "game/core/EventManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
-#include "game/level/EventRecorder.h"
 #include "game/level/GameEvents.h"
 #include "game/services/RemoteSettings.h"
 #include "game/ui/Dialogs.h"
+#include "support/EventRecorder.h"
+#include "support/RecordingAdBridge.h"
 #include "support/World.h"
 
 namespace pl {

@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../services/RecordingAdBridge.h"
 #include "../ui/SceneStubs.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/FontLibrary.h"
 #include "game/core/StaticHelper.h"
 #include "game/services/RemoteSettings.h"
+#include "support/RecordingAdBridge.h"
 #include "support/World.h"
 
 namespace pl::test {

@@ -13,8 +13,8 @@
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/DurationText.h"
-#include "game/level/EventRecorder.h"
 #include "game/meta/UI_Controlls_RewindHide.h"
+#include "support/EventRecorder.h"
 #include "support/World.h"
 
 namespace pl {

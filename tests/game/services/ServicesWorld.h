@@ -9,14 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include "../level/EventRecorder.h"
-#include "RecordingAdBridge.h"
 #include "engine/ads/DesktopBridge.h"
 #include "engine/net/WebRequest.h"
 #include "engine/prefs/PreferencesStore.h"
 #include "engine/ui/FontLibrary.h"
 #include "game/core/EventManager.h"
 #include "game/services/RemoteSettings.h"
+#include "support/EventRecorder.h"
+#include "support/RecordingAdBridge.h"
 #include "support/World.h"
 
 namespace pl::test {
