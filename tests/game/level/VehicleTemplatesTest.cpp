@@ -214,5 +214,25 @@ TEST_F(VehicleTemplates, ACrashStopsTheVehicleAndARewindTakesItBackToWhereItSetO
   }
 }
 
+// Letting go of the gas slows a vehicle down as a learner expects: engine braking, rolling
+// resistance and drag take the car from 50 km/h under 30 within about six seconds, so a short
+// burst of gas never carries it past the limit for long.
+TEST_F(VehicleTemplates, ReleasingTheGasSlowsTheVehicleDown) {
+  for (const Template& t : kTemplates) {
+    SCOPED_TRACE(t.name);
+    LoadVehicle(t.name, R"(, {"name": "Long Road", "transform": {"position": [0, -0.5, 600]},
+        "components": [{"type": "BoxCollider", "size": [60, 1, 1000]}]})");
+    const float start = std::min(50.0f, Car().maxSpeed * 0.8f);
+    Car().SetThrottle(1);
+    int frames = 0;
+    for (; frames < 60 * 30 && Car().speed() < start; ++frames) Step();
+    ASSERT_GE(Car().speed(), start) << "never reached the start speed";
+    Car().SetThrottle(0);
+    Step(6 * 60);
+    EXPECT_LT(Car().speed(), start * 0.6f);
+    EXPECT_GT(Car().speed(), 1.0f) << "coasting, not braking to a stop";
+  }
+}
+
 }  // namespace
 }  // namespace pl
