@@ -102,6 +102,8 @@ void GameEvents::ShowFailed() {
     // The run's own points are not paid: the failure replaces them.
     if (StaticHelper* run = StaticHelper::instance()) run->pointsWon = -kFailureCost;
     SaveSystem::AddPoints(-kFailureCost, false);
+    // The coin displays show the balance after the charge, not the one before it.
+    EventManager::Trigger(Events::RefreshCoins);
   }
   if (::pl::Dialogs* d = Dialogs.get()) {
     d->ShowDialogOnClear(kFailedDialog);

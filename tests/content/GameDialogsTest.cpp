@@ -183,17 +183,20 @@ TEST_F(GameDialogs, PreCrashOffersTheRewindVideoOrGivingUp) {
     EXPECT_EQ(rec.heard, (Events{"Rewind"}));
   }
 
-  // Both the give-up button and the corner cross end the run as failed, at the career price.
-  for (const char* button : {"PreCrash/GiveUp", "PreCrash/Close"}) {
-    SCOPED_TRACE(button);
-    LoadGame();
-    SaveSystem::AddPoints(500, true);
-    run->pointsWon = 80;
-    Open("PreCrash");
-    Press(button);
-    EXPECT_EQ(Showing(), (std::vector<int>{3}));
-    EXPECT_EQ(SaveSystem::GetCurrentPoints(), 400);
-  }
+  // Giving up is the one way out besides the video: it says what it costs, ends the run as
+  // failed at the career price and shows the new balance at once.
+  LoadGame();
+  SaveSystem::AddPoints(500, true);
+  run->pointsWon = 80;
+  Open("PreCrash");
+  EXPECT_EQ(Obj(std::string(kCard) + "PreCrash").FindChild("Close"), nullptr);
+  EXPECT_EQ(Obj(std::string(kCard) + "PreCrash/GiveUp/Label").GetComponent<ui::Text>()->text,
+            "GIVE UP (-100)");
+  test::EventRecorder coins({"RefreshCoins"});
+  Press("PreCrash/GiveUp");
+  EXPECT_EQ(Showing(), (std::vector<int>{3}));
+  EXPECT_EQ(SaveSystem::GetCurrentPoints(), 400);
+  EXPECT_EQ(coins.heard, (Events{"RefreshCoins"}));
 }
 
 TEST_F(GameDialogs, ResumeClosesThePauseAndHandsTheCarBack) {

@@ -198,7 +198,8 @@ TEST_F(GameFlow, TimeLimitFailsTheRunUnlessPaused) {
   flow->ResumeGame();
   rec.heard.clear();
   EventManager::Trigger("StopGame");
-  EXPECT_EQ(rec.heard, (Events{"StopCar", "StopGame"}));
+  // The charge is shown at once: the coin displays refresh inside the failure.
+  EXPECT_EQ(rec.heard, (Events{"StopCar", "RefreshCoins", "StopGame"}));
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 400);
   EXPECT_EQ(Open(), (std::vector<int>{3}));
 }
