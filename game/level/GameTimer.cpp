@@ -1,5 +1,7 @@
 #include "game/level/GameTimer.h"
 
+#include <algorithm>
+
 #include "engine/scene/SceneSingleton.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
@@ -7,6 +9,7 @@
 #include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/DurationText.h"
+#include "game/level/StarRules.h"
 
 namespace pl {
 
@@ -20,8 +23,14 @@ int64_t RoundToMilliseconds(int64_t ticks) {
   return ticks >= 0 ? (ticks + ms / 2) / ms * ms : -((-ticks + ms / 2) / ms * ms);
 }
 
-void Show(const Handle<ui::Text>& text, const char* value) {
-  if (ui::Text* t = text.get()) t->text = value;
+// The badge shows the stars the result would give now: the timer's, but never more than the
+// run's infractions leave.
+void ShowStars(const Handle<ui::Text>& text, int timerStars) {
+  static constexpr const char* kDigits[] = {"0", "1", "2", "3"};
+  int shown = timerStars;
+  if (StaticHelper* run = StaticHelper::instance())
+    shown = std::min(shown, StarsForInfractions(run->numberOfInfractions));
+  if (ui::Text* t = text.get()) t->text = kDigits[std::clamp(shown, 0, 3)];
 }
 
 }  // namespace
@@ -69,17 +78,17 @@ void GameTimer::Compare(int64_t elapsed) {
   const int64_t target = targetTime;
   compareStatus = elapsed < target ? -1 : (elapsed == target ? 0 : 1);
   if (elapsed <= target) {
-    Show(stars, "3");
+    ShowStars(stars, 3);
     return;
   }
   // Whole ticks compare exactly, as the real-number seconds of the rule would.
   const int64_t over = elapsed - target;
   StaticHelper* run = StaticHelper::instance();
   if (over <= target) {
-    Show(stars, "2");
+    ShowStars(stars, 2);
     if (run) run->starsAwarded = 2;
   } else if (over < 2 * target) {
-    Show(stars, "1");
+    ShowStars(stars, 1);
     if (run) run->starsAwarded = 1;
   } else if (over == 2 * target) {
     // Exactly three times the target: neither a star change nor a failure yet.

@@ -8,6 +8,7 @@
 #include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
+#include "game/level/StarRules.h"
 #include "game/meta/UI_DoubleCash.h"
 
 namespace pl {
@@ -15,23 +16,6 @@ namespace pl {
 PL_COMPONENT(UI_LevelPoints)
 
 UI_LevelPoints::Settlement UI_LevelPoints::_settled;
-
-namespace {
-
-int StarsFor(int numberOfInfractions) {
-  switch (numberOfInfractions) {
-    case 0:
-      return 3;
-    case 1:
-      return 2;
-    case 2:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
 
 void UI_LevelPoints::Awake() {
   _text = GetComponent<ui::Text>();
@@ -62,7 +46,7 @@ void UI_LevelPoints::Refresh() {
   }
 
   // Stars follow the infractions only; the timer's provisional value is overwritten.
-  run->starsAwarded = StarsFor(run->numberOfInfractions);
+  run->starsAwarded = StarsForInfractions(run->numberOfInfractions);
   const int level = run->currentLevel;
   SaveSystem::SetLevelStars(level, run->starsAwarded);
   run->pointsToDouble = run->pointsWon;

@@ -134,6 +134,30 @@ TEST_F(LevelTimer, StarsFallWithTimeAndTheRunFailsBeyondThreeOrFiveTimesTheTarge
   }
 }
 
+// The badge promises no more than the result will give: the timer's stars, capped by what
+// the run's infractions leave (the completed dialog's rule).
+TEST_F(LevelTimer, TheStarBadgeIsCappedByTheInfractions) {
+  struct Row {
+    int64_t elapsed;
+    int infractions;
+    const char* stars;
+  };
+  const Row rows[] = {
+      {30 * kSecond, 0, "3"}, {30 * kSecond, 1, "2"},  {30 * kSecond, 2, "1"},
+      {30 * kSecond, 3, "0"}, {90 * kSecond, 0, "2"},  {90 * kSecond, 1, "2"},
+      {90 * kSecond, 2, "1"}, {150 * kSecond, 0, "1"}, {150 * kSecond, 5, "0"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.elapsed << " ticks, " << r.infractions << " infractions");
+    LoadTimerScene();
+    SetUpLevel(kMinute);
+    PressGas();
+    run->numberOfInfractions = r.infractions;
+    FrameAt(r.elapsed);
+    EXPECT_EQ(Stars(), r.stars);
+  }
+}
+
 TEST_F(LevelTimer, ShowsTheElapsedTimeAndKeepsTheRunStatesTimeCurrent) {
   SetUpLevel(kMinute);
   Step();
