@@ -20,6 +20,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextRaster.h"
 #include "engine/ui/UiWorld.h"
 #include "game/core/EventManager.h"
 #include "game/core/SaveSystem.h"
@@ -166,6 +167,21 @@ TEST_F(DrivingScreen, EachSteeringOptionLaysTheControlsOutWithoutOverlaps) {
       }
     }
   }
+}
+
+// The timer's widest text ("00:16:100": a millisecond part rounds up to 100) fits its box and
+// stays clear of the star badge beside it.
+TEST_F(DrivingScreen, TheWidestTimeFitsBesideTheStarBadge) {
+  LoadPreview();
+  const ui::Text& time = Get<ui::Text>("HUD/Timer/Time");
+  ui::TextStyle style;
+  style.fontSize = time.fontSize;
+  style.bold = time.fontStyle == ui::FontStyle::Bold;
+  const Vec2 size = ui::TextRaster::Measure("00:16:100", style);
+  const ui::UiRect box = ui::RectTransform::RectOf(Obj("HUD/Timer/Time"));
+  const ui::UiRect badge = ui::RectTransform::RectOf(Obj("HUD/Timer/Stars"));
+  EXPECT_LE(size.x, box.width);
+  EXPECT_LE(box.x + size.x, badge.x);
 }
 
 TEST(DrivingScreenProgram, RunsHeadlessWithItsScript) {
