@@ -116,6 +116,31 @@ TEST_F(DrivingScreen, TheScreenFollowsTheRun) {
   EXPECT_FALSE(Obj("HUD/Gas").activeSelf());
 }
 
+// A lesson starts with a reminder to buckle up: the line shows and the button pulses until the
+// belt is fastened; free driving, which books nothing, shows none.
+TEST_F(DrivingScreen, TheSeatBeltReminderShowsUntilTheBeltIsFastened) {
+  LoadPreview();
+  const float restGreen = 0x2a / 255.0f;  // the button's own colour, #b02a2acc
+  EXPECT_TRUE(Obj("HUD/Belt Reminder").activeSelf());
+  EXPECT_EQ(TextOf("HUD/Belt Reminder"), "FASTEN YOUR SEAT BELT");
+  bool pulsed = false;
+  for (int i = 0; i < 40; ++i) {
+    Step();
+    pulsed = pulsed || Get<ui::Image>("HUD/Seat Belt").color.g > restGreen + 0.1f;
+  }
+  EXPECT_TRUE(pulsed);
+
+  Click("HUD/Seat Belt");
+  Step();
+  EXPECT_FALSE(Obj("HUD/Belt Reminder").activeSelf());
+  EXPECT_NEAR(Get<ui::Image>("HUD/Seat Belt").color.g, restGreen, 1e-3f);
+
+  StaticHelper::gameMode = 0;
+  LoadPreview();
+  Step();
+  EXPECT_FALSE(Obj("HUD/Belt Reminder").activeSelf());
+}
+
 TEST_F(DrivingScreen, TheGearLeverPutsTheCarInReverse) {
   LoadPreview();
   EventRecorder bus{"SwitchFrontCamera", "SwitchBackCamera"};
