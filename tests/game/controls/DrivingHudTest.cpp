@@ -122,7 +122,7 @@ TEST_F(DrivingScreen, TheSeatBeltReminderShowsUntilTheBeltIsFastened) {
   LoadPreview();
   const float restGreen = 0x2a / 255.0f;  // the button's own colour, #b02a2acc
   EXPECT_TRUE(Obj("HUD/Belt Reminder").activeSelf());
-  EXPECT_EQ(TextOf("HUD/Belt Reminder"), "FASTEN YOUR SEAT BELT");
+  EXPECT_EQ(TextOf("HUD/Belt Reminder/Line"), "FASTEN YOUR SEAT BELT");
   bool pulsed = false;
   for (int i = 0; i < 40; ++i) {
     Step();
