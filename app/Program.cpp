@@ -24,6 +24,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/FrameLoop.h"
+#include "engine/time/FramePacer.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/core/SaveSystem.h"
@@ -166,10 +167,13 @@ int Program::Run() {
   // the window closes or when the game quits.
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
+  // Windowed real-time play never draws faster than the display shows (no vsync: no spinning).
+  const bool realTime = window && !_o.frames && !_o.seconds;
+  FramePacer pacer(window ? window->refreshRate() : 0);
   while (!untilSeen && !LimitReached(frame) && !Application::QuitRequested() &&
          !(window && window->quitRequested())) {
     float dt = kHeadlessFrame;
-    if (window && !_o.frames && !_o.seconds) {
+    if (realTime) {
       Clock::time_point now = Clock::now();
       dt = std::chrono::duration<float>(now - last).count();
       dt = std::clamp(dt, 0.0001f, kMaxWindowedFrame);
@@ -177,6 +181,7 @@ int Program::Run() {
     }
     FrameLoop::RunFrame(dt);
     if (window) window->SwapBuffers();
+    if (realTime) pacer.EndFrame();
     frame++;
   }
   FrameLoop::Reset();

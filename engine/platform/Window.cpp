@@ -171,6 +171,13 @@ void Window::SetFullscreen(bool on) {
   RefreshSize();
 }
 
+int Window::refreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(_window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 void Window::SetVsync(bool on) {
   // Adaptive vsync first where the driver has it, then plain.
   if (on && SDL_GL_SetSwapInterval(-1) == 0) return;

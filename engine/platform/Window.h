@@ -50,6 +50,8 @@ class Window {
   // Window size in points, the unit of mouse and touch positions.
   int width() const { return _width; }
   int height() const { return _height; }
+  // The refresh rate of the display the window is on, in Hz; 0 when the driver does not say.
+  int refreshRate() const;
   // The video driver SDL chose ("x11", "wayland", "offscreen").
   std::string videoDriver() const;
 
