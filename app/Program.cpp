@@ -30,6 +30,8 @@
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/Autopilot.h"
+#include "game/level/LessonList.h"
+#include "game/ui/FirstStart.h"
 
 namespace pl::app {
 namespace {
@@ -115,8 +117,28 @@ int Program::Run() {
   // The menus hand the choice to the driving scene through the store and the run state; the
   // command line makes the same choice before the first scene loads.
   if (_o.mode) StaticHelper::gameMode = *_o.mode == "career" ? 1 : 0;
+  try {
+    const int lessons = LessonList::PlayableCount();
+    const int vehicles = LessonList::VehicleCount();
+    if (_o.level && *_o.level >= lessons) {
+      Log::Error("--level {}: there are {} lessons (0 to {})", *_o.level, lessons, lessons - 1);
+      return kExitBadOptions;
+    }
+    if (_o.vehicle && *_o.vehicle >= vehicles) {
+      Log::Error("--vehicle {}: there are {} vehicles (0 to {})", *_o.vehicle, vehicles,
+                 vehicles - 1);
+      return kExitBadOptions;
+    }
+  } catch (const ContentError& e) {
+    Log::Error("{}", e.what());
+    return kExitContentError;
+  }
   if (_o.level) SaveSystem::SetSelectedLevel(*_o.level);
   if (_o.vehicle) SaveSystem::SetSelectedVehicle(*_o.vehicle);
+  std::string scene = _o.scene.empty() ? kStartScene : _o.scene;
+  // Started straight in another scene, a fresh store still gets the start-up's first-run
+  // set-up (lesson 1 and the first vehicle unlocked).
+  if (scene != kStartScene) FirstStart::SetUpFirstRun();
 
   std::optional<ScriptedInput> script;
   if (!_o.inputFile.empty()) {
@@ -135,6 +157,7 @@ int Program::Run() {
     WebRequest::PollAll();
   });
   long frame = 0;
+  bool shotTaken = false;
   if (renderer) {
     FrameLoop::SetRenderHook([&] {
       renderer->SetDrawableSize(window->drawableWidth(), window->drawableHeight());
@@ -142,12 +165,12 @@ int Program::Run() {
       ui.rasterScale = static_cast<float>(window->drawableHeight()) / UiDrawList::kReferenceHeight;
       renderer->Render(SceneManager::ActiveScene(), ui);
       // The back buffer still holds this frame until the swap.
-      if (!_o.screenshot.empty() && LimitReached(frame + 1))
-        renderer->SaveScreenshot(_o.screenshot);
+      // The last frame: the one before a limit, or the one in which the awaited event came.
+      if (!_o.screenshot.empty() && (LimitReached(frame + 1) || untilSeen))
+        shotTaken = renderer->SaveScreenshot(_o.screenshot) || shotTaken;
     });
   }
 
-  std::string scene = _o.scene.empty() ? kStartScene : _o.scene;
   try {
     if (scene.size() > 5 && scene.ends_with(".json") && std::filesystem::is_regular_file(scene)) {
       Json doc = SceneLoader::ReadJsonFile(scene);
@@ -183,6 +206,12 @@ int Program::Run() {
     if (window) window->SwapBuffers();
     if (realTime) pacer.EndFrame();
     frame++;
+  }
+  // An event awaited before the first frame, or raised after the frame's drawing: one more
+  // frame draws the scene as it now stands, so the picture is still written.
+  if (renderer && !_o.screenshot.empty() && !shotTaken) {
+    FrameLoop::RunFrame(kHeadlessFrame);
+    if (!shotTaken) Log::Error("No screenshot written to {}", _o.screenshot);
   }
   FrameLoop::Reset();
   SceneManager::UnloadAll();

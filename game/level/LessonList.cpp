@@ -1,5 +1,6 @@
 #include "game/level/LessonList.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 
@@ -64,6 +65,12 @@ const std::vector<Lesson>& LessonList::All() {
 int LessonList::PlayableCount() {
   int n = 0;
   for (const Lesson& l : All()) n += l.Playable() ? 1 : 0;
+  return n;
+}
+
+int LessonList::VehicleCount() {
+  int n = 0;
+  for (const Lesson& l : All()) n = std::max(n, l.vehicle + 1);
   return n;
 }
 

@@ -25,6 +25,8 @@ class LessonList {
   static const std::vector<Lesson>& All();
   // How many lessons can be started (a prefix of All(): lessons are built in order).
   static int PlayableCount();
+  // How many vehicles the career is built for: one block of lessons each.
+  static int VehicleCount();
   // Forget the cached list (tests that point the content folders elsewhere).
   static void Reload();
 };

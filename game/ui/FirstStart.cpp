@@ -7,6 +7,10 @@ namespace pl {
 PL_COMPONENT(FirstStart)
 
 void FirstStart::Start() {
+  SetUpFirstRun();
+}
+
+void FirstStart::SetUpFirstRun() {
   if (!SaveSystem::IsFirstRun()) return;
   SaveSystem::SetLevelUnlocked(0);
   SaveSystem::UnlockVehicle(0);

@@ -10,6 +10,10 @@ namespace pl {
 
 class FirstStart : public Component {
  public:
+  // The set-up itself; does nothing once it has run. The command line calls it too when a run
+  // starts straight in another scene, so the garage never shows a fresh store all locked.
+  static void SetUpFirstRun();
+
   void Start() override;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/prefs/SqlitePreferencesStore.h"
+#include "game/level/LessonList.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ struct RunResult {
 };
 
 RunResult Parkline(const std::string& args) {
-  std::string cmd = std::string(PARKLINE_BINARY) + " " + args + " 2>&1";
+  // Windowed runs draw offscreen (EGL), so no display is needed.
+  std::string cmd =
+      "SDL_VIDEODRIVER=offscreen " + std::string(PARKLINE_BINARY) + " " + args + " 2>&1";
   RunResult r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -101,6 +104,78 @@ TEST(CommandLine, LevelAndVehicleAreStoredBeforeTheFirstScene) {
   auto store = pl::SqlitePreferencesStore::Open(dir);
   EXPECT_EQ(store->GetInt("selected_level", -1), 2);
   EXPECT_EQ(store->GetInt("selected_vehicle", -1), 3);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A lesson or vehicle the content does not have is refused with the count there is, instead of
+// a run that never finishes.
+TEST(CommandLine, LevelAndVehicleBeyondTheContentAreRefused) {
+  const int lessons = pl::LessonList::PlayableCount();
+  const int vehicles = pl::LessonList::VehicleCount();
+  const std::string run = "--headless --scene " + kScenes + "Empty.json --frames 2 ";
+  const struct {
+    std::string args;
+    int code;
+    std::string says;
+  } cases[] = {
+      {"--level " + std::to_string(lessons), 2,
+       "there are " + std::to_string(lessons) + " lessons"},
+      {"--vehicle " + std::to_string(vehicles), 2,
+       "there are " + std::to_string(vehicles) + " vehicles"},
+      {"--level " + std::to_string(lessons - 1) + " --vehicle " + std::to_string(vehicles - 1), 0,
+       ""},
+  };
+  for (const auto& c : cases) {
+    const std::string dir =
+        ::testing::TempDir() + "/parkline-cli-range-" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    RunResult r = Parkline(run + c.args + " --data-dir " + dir);
+    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// Started straight in the garage on a store that never saw the start-up, the first lesson and
+// the first vehicle are still unlocked.
+TEST(CommandLine, AFreshStoreStartedInAnotherSceneGetsTheFirstRunSetUp) {
+  const std::string dir =
+      ::testing::TempDir() + "/parkline-cli-fresh-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  RunResult r = Parkline("--headless --scene Garage --frames 3 --data-dir " + dir);
+  ASSERT_EQ(r.code, 0) << r.output;
+  auto store = pl::SqlitePreferencesStore::Open(dir);
+  EXPECT_EQ(store->GetInt("level_0_unlocked", 0), 1);
+  EXPECT_EQ(store->GetInt("vehicle_0_unlocked", 0), 1);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A run ended by the awaited event still writes the picture of its last frame (offscreen GL,
+// no display needed).
+TEST(CommandLine, ScreenshotWithUntilWritesTheLastFrame) {
+  const std::string dir = ::testing::TempDir() + "/parkline-cli-shot-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string png = dir + "/last.png";
+  RunResult r = Parkline("--scene Game --mode career --level 0 --autopilot --until CarMoved " +
+                         std::string("--screenshot ") + png + " --data-dir " + dir);
+  if (r.output.find("No window") != std::string::npos)
+    GTEST_SKIP() << "no GLES context here: " << r.output;
+  ASSERT_EQ(r.code, 0) << r.output;
+  ASSERT_TRUE(std::filesystem::is_regular_file(png)) << r.output;
+  std::ifstream in(png, std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, 4);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  EXPECT_GT(std::filesystem::file_size(png), 10000u) << "a drawn frame, not a blank one";
   std::filesystem::remove_all(dir);
 }
 
