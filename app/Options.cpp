@@ -2,11 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "Revision.h"
+
 namespace pl::app {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   CLI::App cli{"Parkline: a driving-school and parking game"};
-  cli.set_version_flag("--version", "Parkline 0.1");
+  cli.set_version_flag("--version",
+                       "Parkline " PARKLINE_VERSION " (revision " PARKLINE_REVISION ")");
   cli.add_flag("--headless", o.headless, "Run without a window, GPU or sound device");
   cli.add_option("--scene", o.scene, "Start in this scene (a name, or a scene .json file)");
   cli.add_option("--mode", o.mode, "Game mode before the first scene loads")

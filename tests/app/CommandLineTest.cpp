@@ -43,6 +43,7 @@ TEST(CommandLine, ExitCodes) {
   };
   const Case cases[] = {
       {"--headless --scene " + kScenes + "Empty.json --frames 10", 0, ""},
+      {"--version", 0, "(revision "},
       {"--headless --bogus", 2, "--bogus"},
       {"--headless --frames -3", 2, "--frames"},
       {"--headless --mode arcade", 2, "--mode"},
