@@ -38,19 +38,20 @@ ui::Text& Label(SceneObject& o, std::string text, int size) {
 }  // namespace
 
 DesktopAdvert::DesktopAdvert(std::string method, float seconds, float skipAfter,
-                             std::optional<AdOutcome> fixed)
-    : _method(std::move(method)), _advert(seconds, skipAfter, fixed) {}
+                             std::optional<AdOutcome> fixed, bool onScreen)
+    : _method(std::move(method)), _advert(seconds, skipAfter, fixed), _onScreen(onScreen) {}
 
 DesktopAdvert& DesktopAdvert::Open(Scene& scene, std::string method, float seconds, float skipAfter,
-                                   std::optional<AdOutcome> fixed) {
+                                   std::optional<AdOutcome> fixed, bool onScreen) {
   SceneObject& root = scene.CreateObject("Desktop Advert");
-  return root.AddComponent<DesktopAdvert>(std::move(method), seconds, skipAfter, fixed);
+  return root.AddComponent<DesktopAdvert>(std::move(method), seconds, skipAfter, fixed, onScreen);
 }
 
 void DesktopAdvert::Awake() {
   Log::Info("Advert {} opens", _method);
-  // A failure to show is reported without anything on screen.
-  if (!_advert.shown()) return;
+  // A failure to show is reported without anything on screen, and so is an advert not wanted
+  // on screen.
+  if (!_advert.shown() || !_onScreen) return;
 
   SceneObject& root = gameObject();
   root.AddComponent<ui::Canvas>().sortOrder = kSortOrder;

@@ -20,12 +20,14 @@ class Text;
 
 class DesktopAdvert : public Component {
  public:
-  DesktopAdvert(std::string method, float seconds, float skipAfter, std::optional<AdOutcome> fixed);
+  DesktopAdvert(std::string method, float seconds, float skipAfter, std::optional<AdOutcome> fixed,
+                bool onScreen = true);
 
   // Adds the overlay to `scene` (object "Desktop Advert" at the root); `seconds` and
-  // `skipAfter` in seconds of real time.
+  // `skipAfter` in seconds of real time. With `onScreen` false nothing is drawn: the advert
+  // only reports, from its first frame on.
   static DesktopAdvert& Open(Scene& scene, std::string method, float seconds, float skipAfter,
-                             std::optional<AdOutcome> fixed);
+                             std::optional<AdOutcome> fixed, bool onScreen = true);
 
   // The bridge method that opened it ("showadmob").
   const std::string& method() const { return _method; }
@@ -45,6 +47,7 @@ class DesktopAdvert : public Component {
   Handle<SceneObject> _skip;
   int _shownSeconds = -1;
   bool _reported = false;
+  bool _onScreen = true;
 };
 
 }  // namespace pl

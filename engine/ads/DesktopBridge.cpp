@@ -44,8 +44,16 @@ bool DesktopBridge::OnCall(std::string_view method, const std::string_view* arg)
     Log::Info("Advert {} joins the advert already on screen", method);
     return true;
   }
-  _open.Reset(&DesktopAdvert::Open(*scene, std::string(method), kAdvertSeconds, kSkipAfterSeconds,
-                                   g_fixed));
+  if (method == "showrewardedvideo") {
+    _open.Reset(&DesktopAdvert::Open(*scene, std::string(method), kRewardedSeconds,
+                                     kRewardedSkipAfterSeconds, g_fixed));
+  } else if (interstitialsWanted()) {
+    _open.Reset(&DesktopAdvert::Open(*scene, std::string(method), kAdvertSeconds, kSkipAfterSeconds,
+                                     g_fixed));
+  } else {
+    _open.Reset(&DesktopAdvert::Open(*scene, std::string(method), 0, 0, g_fixed,
+                                     /*onScreen=*/false));
+  }
   return true;
 }
 

@@ -24,8 +24,13 @@ class DesktopBridge : public NativeBridge {
   // "finish", "skip", "fail" or "never"; nullopt for anything else.
   static std::optional<AdOutcome> ParseOutcome(std::string_view text);
 
+  // The interstitial card, shown only when the remote settings ask for interstitials;
+  // otherwise an interstitial is answered as finished on the next frame with nothing shown.
   static constexpr float kAdvertSeconds = 5;     // seconds of real time
   static constexpr float kSkipAfterSeconds = 2;  // seconds of real time
+  // The rewarded video's card: short, and skippable at once.
+  static constexpr float kRewardedSeconds = 2;           // seconds of real time
+  static constexpr float kRewardedSkipAfterSeconds = 0;  // seconds of real time
 
   // The advert on screen in the current scene, or nullptr.
   DesktopAdvert* openAdvert() const { return _open.get(); }

@@ -96,4 +96,16 @@ bool NativeBridge::Report(std::string_view operation) {
   return true;
 }
 
+namespace {
+bool g_interstitialsWanted = false;
+}  // namespace
+
+void NativeBridge::SetInterstitialsWanted(bool wanted) {
+  g_interstitialsWanted = wanted;
+}
+
+bool NativeBridge::interstitialsWanted() {
+  return g_interstitialsWanted;
+}
+
 }  // namespace pl

@@ -32,6 +32,12 @@ class NativeBridge {
   // no live receiver in it, or the receiver has no such operation. Game thread only.
   static bool Report(std::string_view operation);
 
+  // Whether the remote settings asked for interstitial adverts (false until a promotion server
+  // said so). A phone's plugin shows what the game asks for; a simulated bridge shows its
+  // interstitial card only then, so a desktop player is not made to sit through fake adverts.
+  static void SetInterstitialsWanted(bool wanted);
+  static bool interstitialsWanted();
+
   // The three answers the advert plugins give after every advert they were asked to show.
   static constexpr std::string_view kFinished = "HandleRewardedCallbackFinished";
   static constexpr std::string_view kSkipped = "HandleRewardedCallbackSkipped";

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/ads/NativeBridge.h"
 #include "engine/log/Log.h"
 #include "engine/net/Application.h"
 #include "engine/net/WebRequest.h"
@@ -91,6 +92,9 @@ Routine RemoteSettings::Fetch() {
     co_return;
   }
   ParseData(request->text());
+  // The server's word decides whether interstitials are wanted at all.
+  NativeBridge::SetInterstitialsWanted(firstInterstitial == "admob" ||
+                                       firstInterstitial == "unityads");
 }
 
 }  // namespace pl

@@ -63,6 +63,7 @@ class BridgeTest : public test::UiWorld {
   }
   void TearDown() override {
     DesktopBridge::SetFixedOutcome(std::nullopt);
+    NativeBridge::SetInterstitialsWanted(false);
     NativeBridge::Install(nullptr);
     NativeBridge::SetReceiver("");
     UiWorld::TearDown();
@@ -143,9 +144,10 @@ TEST_F(BridgeTest, TheDesktopAdvertEndsInOneReportAsFixed) {
     Heard heard;
     int reportFrame;  // frames after the call
   } cases[] = {
-      {"nothing fixed, nobody presses skip", std::nullopt, {"HandleRewardedCallbackFinished"}, 300},
-      {"finish", AdOutcome::Finish, {"HandleRewardedCallbackFinished"}, 300},
-      {"skip", AdOutcome::Skip, {"HandleRewardedCallbackSkipped"}, 120},
+      // The rewarded video's card runs 2 s and can be skipped at once.
+      {"nothing fixed, nobody presses skip", std::nullopt, {"HandleRewardedCallbackFinished"}, 120},
+      {"finish", AdOutcome::Finish, {"HandleRewardedCallbackFinished"}, 120},
+      {"skip", AdOutcome::Skip, {"HandleRewardedCallbackSkipped"}, 1},
       {"fail", AdOutcome::Fail, {"HandleRewardedCallbackFailed"}, 1},
       {"never", AdOutcome::Never, {}, -1},
   };
@@ -181,6 +183,7 @@ TEST_F(BridgeTest, TheDesktopAdvertCountsDownAndOffersSkipAfterAMoment) {
                                                                       {"component", "CallLog"},
                                                                       {"method", "Hit"}}})}},
                                            {{"type", "CallLog"}, {"label", "pause"}}}))}))}));
+  NativeBridge::SetInterstitialsWanted(true);  // the remote settings asked for them
   ASSERT_TRUE(NativeBridge::Current().Call("showadmob"));
   Step();
   auto& countdown = *Obj("Desktop Advert/Countdown").GetComponent<ui::Text>();
@@ -210,6 +213,7 @@ TEST_F(BridgeTest, TheDesktopAdvertCountsDownAndOffersSkipAfterAMoment) {
 }
 
 TEST_F(BridgeTest, UnknownMethodsFailAndAnAdvertDiesWithItsScene) {
+  NativeBridge::SetInterstitialsWanted(true);
   LoadWithProbe();
   EXPECT_FALSE(NativeBridge::Current().Call("showbanner"));
   EXPECT_FALSE(NativeBridge::Current().CallArg("showadmob", "x"));
@@ -224,6 +228,25 @@ TEST_F(BridgeTest, UnknownMethodsFailAndAnAdvertDiesWithItsScene) {
   // The next request opens a fresh advert in the new scene.
   EXPECT_TRUE(NativeBridge::Current().Call("showadmob"));
   EXPECT_TRUE(Advert());
+}
+
+// Unless the remote settings asked for interstitials, a desktop player sees none: the
+// interstitial is answered as finished on the next frame with nothing drawn.
+TEST_F(BridgeTest, AnUnwantedInterstitialIsAnsweredAtOnceWithNothingShown) {
+  LoadWithProbe();
+  const int64_t start = Time::frameCount();
+  for (const char* method : {"showadmob", "showunityadsvideo"}) {
+    SCOPED_TRACE(method);
+    BridgeProbe::heard.clear();
+    BridgeProbe::frames.clear();
+    ASSERT_TRUE(NativeBridge::Current().Call(method));
+    ASSERT_TRUE(Advert());
+    EXPECT_EQ(Obj("Desktop Advert").FindChild("Countdown"), nullptr);
+    Step();
+    EXPECT_EQ(BridgeProbe::heard, (Heard{"HandleRewardedCallbackFinished"}));
+    EXPECT_FALSE(Advert());
+  }
+  EXPECT_LE(Time::frameCount() - start, 2);
 }
 
 TEST(DesktopBridgeOptions, OutcomesByName) {

@@ -120,8 +120,10 @@ TEST_F(AdsSystemControllerTest, TheWaitIsRealTimeAndEndsWithTheReport) {
 }
 
 TEST_F(AdsSystemControllerTest, TheDesktopAdvertGatesTheLoad) {
-  // As with --ads finish: the advert runs its 5 s, reports, and the scene loads.
+  // As with --ads finish, where the remote settings asked for interstitials: the advert runs
+  // its 5 s, reports, and the scene loads.
   NativeBridge::Install(std::make_unique<DesktopBridge>());
+  NativeBridge::SetInterstitialsWanted(true);
   DesktopBridge::SetFixedOutcome(AdOutcome::Finish);
   Load(kAdsScene);
   Ads().LoadScene("ServicesTarget", false);

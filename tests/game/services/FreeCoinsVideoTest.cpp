@@ -163,7 +163,7 @@ TEST_F(FreeCoinsVideoTest, TheCoinButtonThroughTheDesktopAdvert) {
   ASSERT_TRUE(type);
   (*type->FindMethod("ClickWatchVideo"))(*Obj("Coin Button").GetComponent<WatchVideoClick>());
   EXPECT_EQ(Video().freeCoinsPoints, 150);
-  Step(299);
+  Step(119);  // the rewarded video's 2 s card
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 0);
   Step(2);
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 150);

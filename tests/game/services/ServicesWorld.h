@@ -46,6 +46,7 @@ class ServicesWorld : public World {
     RemoteSettings::ResetToDefaults();
     WebRequest::SetBaseUrl("");
     NativeBridge::Install(nullptr);
+    NativeBridge::SetInterstitialsWanted(false);
     DesktopBridge::SetFixedOutcome(std::nullopt);
     SceneManager::SetContentRoots({});
     PreferencesStore::Install(nullptr);
