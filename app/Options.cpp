@@ -24,6 +24,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")
       ->check(CLI::PositiveNumber);
   cli.add_option("--screenshot", o.screenshot, "Write the last frame as PNG");
+  cli.add_option("--capture", o.captureDir, "Write drawn frames as numbered PNGs into DIR");
+  cli.add_option("--capture-every", o.captureEvery, "With --capture: every N-th frame")
+      ->check(CLI::Range(1, 1000));
   cli.add_option("--data-dir", o.dataDir, "Folder of the preferences store");
   cli.add_option("--promo-url", o.promoUrl, "Base address of the promotion server");
   cli.add_option("--ads", o.ads, "Fix the outcome of simulated adverts")

@@ -20,6 +20,8 @@ struct Options {
   std::optional<long> frames;
   std::optional<double> seconds;
   std::string screenshot;
+  std::string captureDir;  // every captureEvery-th drawn frame as a numbered PNG (animations)
+  int captureEvery = 4;
   std::string dataDir;
   std::string promoUrl;
   std::string ads;  // finish, skip, fail, never

@@ -79,9 +79,19 @@ int Program::Run() {
       scene.CreateObject("Autopilot").AddComponent<Autopilot>().aimAtSolid = aimAtSolid;
     });
   }
-  if (_o.headless && !_o.screenshot.empty()) {
-    Log::Error("--screenshot needs a window (run it without --headless, under Xvfb on a server)");
+  if (_o.headless && (!_o.screenshot.empty() || !_o.captureDir.empty())) {
+    Log::Error(
+        "--screenshot and --capture need a window (run without --headless, under Xvfb "
+        "on a server)");
     return kExitBadOptions;
+  }
+  if (!_o.captureDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(_o.captureDir, ec);
+    if (ec) {
+      Log::Error("--capture {}: {}", _o.captureDir, ec.message());
+      return kExitBadOptions;
+    }
   }
 
   std::unique_ptr<Window> window;
@@ -165,6 +175,11 @@ int Program::Run() {
       ui.rasterScale = static_cast<float>(window->drawableHeight()) / UiDrawList::kReferenceHeight;
       renderer->Render(SceneManager::ActiveScene(), ui);
       // The back buffer still holds this frame until the swap.
+      if (!_o.captureDir.empty() && frame % _o.captureEvery == 0) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06ld.png", frame / _o.captureEvery);
+        renderer->SaveScreenshot(_o.captureDir + name);
+      }
       // The last frame: the one before a limit, or the one in which the awaited event came.
       if (!_o.screenshot.empty() && (LimitReached(frame + 1) || untilSeen))
         shotTaken = renderer->SaveScreenshot(_o.screenshot) || shotTaken;
