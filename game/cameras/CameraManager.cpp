@@ -131,7 +131,7 @@ void CameraManager::SetTopCamera() {
   _isEnableTop = true;
   _isDisableTop = false;
   OrbitCameraControl& control = *_orbitControl;
-  control.verticalMinLimit = control.verticalMaxLimit = RigPitch();
+  control.verticalMinLimit = control.verticalMaxLimit = RigPitch(false);
 }
 
 void CameraManager::SwitchBackCamera() {
@@ -204,11 +204,12 @@ float CameraManager::RigYaw() const {
   return math::RoundHalfEven(_orbitControl->transform().localEulerAngles().y);
 }
 
-float CameraManager::RigPitch() const {
+float CameraManager::RigPitch(bool whole) const {
   // Read signed, so that a pitch below the horizon (350) counts as below the lowered pitch
   // instead of as far above it.
-  const float x = _orbitControl->transform().localEulerAngles().x;
-  return math::RoundHalfEven(x > 180 ? x - 360 : x);
+  float x = _orbitControl->transform().localEulerAngles().x;
+  if (x > 180) x -= 360;
+  return whole ? math::RoundHalfEven(x) : x;
 }
 
 void CameraManager::TargetXAngle(float targetAngle) {

@@ -77,8 +77,9 @@ class CameraManager : public Component {
   void BackMove();
   // The first half of SetFrontCamera, SetLeftCamera and SetRightCamera.
   void TurnToView(int view, float yaw);
-  float RigYaw() const;    // degrees, 0 to 360, rounded half to even
-  float RigPitch() const;  // degrees, -180 to 180, rounded half to even
+  float RigYaw() const;  // degrees, 0 to 360, rounded half to even
+  // Degrees, -180 to 180, rounded half to even unless `whole` is false.
+  float RigPitch(bool whole = true) const;
   void SwitchRig(bool on);
 
   Handle<SceneObject> _carCamera;
