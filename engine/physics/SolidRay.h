@@ -12,7 +12,6 @@
 namespace pl::physics {
 
 struct SolidRay : btBroadphaseRayCallback {
-
   btVector3 from, to;
   const btCollisionObject* skip;
   const btCollisionObject* object = nullptr;  // the nearest solid hit, or nullptr
