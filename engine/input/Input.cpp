@@ -10,8 +10,8 @@ namespace pl {
 namespace {
 
 constexpr int kAxisCount = static_cast<int>(Axis::Count);
-constexpr std::array<std::string_view, kAxisCount> kAxisNames = {"Throttle", "Brake", "Steer",
-                                                                 "Handbrake", "Tilt"};
+constexpr std::array<std::string_view, kAxisCount> kAxisNames = {
+    "Throttle", "Brake", "Steer", "Handbrake", "Tilt", "LookX", "LookY"};
 
 struct State {
   std::array<bool, kKeyCount> held{};
@@ -51,6 +51,8 @@ float KeyboardAxis(Axis axis) {
       return KeyAxis(Key::Right, Key::D) - KeyAxis(Key::Left, Key::A);
     case Axis::Handbrake:
       return Input::GetKey(Key::Space) ? 1.0f : 0.0f;
+    case Axis::LookX:
+    case Axis::LookY:
     case Axis::Count:
       break;
   }
@@ -201,7 +203,15 @@ std::optional<Axis> Input::AxisFromName(std::string_view name) {
 }
 
 float Input::AxisMin(Axis axis) {
-  return (axis == Axis::Steer || axis == Axis::Tilt) ? -1.0f : 0.0f;
+  switch (axis) {
+    case Axis::Steer:
+    case Axis::Tilt:
+    case Axis::LookX:
+    case Axis::LookY:
+      return -1.0f;
+    default:
+      return 0.0f;
+  }
 }
 
 }  // namespace pl

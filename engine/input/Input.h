@@ -15,8 +15,10 @@ namespace pl {
 
 enum class PointerPhase : uint8_t { Down, Move, Up };
 
-// Steer and Tilt run -1 (left) to 1 (right); the others 0 (released) to 1 (fully pressed).
-enum class Axis : uint8_t { Throttle, Brake, Steer, Handbrake, Tilt, Count };
+// Steer and Tilt run -1 (left) to 1 (right); LookX -1 (left) to 1 (right) and LookY -1 (down)
+// to 1 (up), a game controller's right stick that turns an orbit camera; the others 0
+// (released) to 1 (fully pressed).
+enum class Axis : uint8_t { Throttle, Brake, Steer, Handbrake, Tilt, LookX, LookY, Count };
 
 // One finger or the mouse button, from the frame it goes down until the frame it goes up.
 struct Pointer {
@@ -78,7 +80,8 @@ class Input {
   // The keyboard's reading (Up/W throttle, Down/S brake, Left/A and Right/D steer, Space
   // handbrake) or the fed value, whichever is further from rest.
   static float GetAxis(Axis axis);
-  // By name ("Throttle", "Brake", "Steer", "Handbrake", "Tilt"); 0 for an unknown name.
+  // By name ("Throttle", "Brake", "Steer", "Handbrake", "Tilt", "LookX", "LookY"); 0 for an
+  // unknown name.
   static float GetAxis(std::string_view name);
   // Tilt of the device, -1..1. Emulated on the desktop: the steer keys tilt fully, and a
   // script or test may set it.

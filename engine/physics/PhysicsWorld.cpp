@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SolidRay.h"
 #include "engine/physics/VehicleController.h"
 
 namespace pl {
@@ -426,6 +427,52 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody& rb) {
   // Bodies never sleep: the game has a handful of them, and a sleeping body would stop
   // reporting the triggers it rests in.
   rb._body->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+// ---- queries -------------------------------------------------------------------------------
+
+namespace {
+
+bool Under(const SceneObject& o, const SceneObject& root) {
+  for (const SceneObject* up = &o; up; up = up->parent()) {
+    if (up == &root) return true;
+  }
+  return false;
+}
+
+struct RayIgnoring : SolidRay {
+  const SceneObject* ignore;
+  RayIgnoring(const btVector3& a, const btVector3& b, const SceneObject* i)
+      : SolidRay(a, b), ignore(i) {}
+  bool Skip(const btCollisionObject* o) const override {
+    if (!ignore) return false;
+    switch (o->getUserIndex()) {
+      case kColliderObject:
+        return Under(static_cast<const Collider*>(o->getUserPointer())->gameObject(), *ignore);
+      case kRigidbodyObject:
+        return Under(static_cast<const Rigidbody*>(o->getUserPointer())->gameObject(), *ignore);
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vec3& from, const Vec3& to, RaycastHit& hit,
+                           const SceneObject* ignore) {
+  if (from == to) return false;
+  Resolve();
+  const btVector3 a = ToBt(from), b = ToBt(to);
+  RayIgnoring ray(a, b, ignore);
+  _impl->world.getBroadphase()->rayTest(a, b, ray);
+  if (!ray.object) return false;
+  hit.point = ToVec3(a.lerp(b, ray.fraction));
+  const btVector3 n = ray.normal.fuzzyZero() ? (a - b) : ray.normal;
+  hit.normal = glm::normalize(ToVec3(n));
+  hit.distance = glm::distance(from, to) * static_cast<float>(ray.fraction);
+  hit.collider = ColliderOf(ray.object, ray.childIndex);
+  return true;
 }
 
 // ---- the step ------------------------------------------------------------------------------

@@ -17,7 +17,16 @@ namespace pl {
 
 class Collider;
 class Rigidbody;
+class SceneObject;
 class VehicleController;
+
+// What a ray met first.
+struct RaycastHit {
+  Vec3 point{0};         // metres, world
+  Vec3 normal{0, 1, 0};  // unit, world, facing the ray's start
+  float distance = 0;    // metres from the ray's start
+  Collider* collider = nullptr;
+};
 
 class PhysicsWorld : public SceneSystem {
  public:
@@ -36,6 +45,13 @@ class PhysicsWorld : public SceneSystem {
   int rigidbodyCount() const;
   // Collider pairs overlapping or touching after the last step.
   int contactCount() const;
+
+  // The nearest solid collider on the segment from `from` to `to` (metres, world), at the poses
+  // of the last physics step; trigger volumes never count, nor does a box the segment starts
+  // inside. Colliders on `ignore` and on its descendants are left out (a camera looking at its
+  // own vehicle). Allocates nothing.
+  bool Raycast(const Vec3& from, const Vec3& to, RaycastHit& hit,
+               const SceneObject* ignore = nullptr);
 
  private:
   friend class Collider;

@@ -8,6 +8,7 @@
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SolidRay.h"
 #include "engine/physics/VehicleInputSettings.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Scene.h"
@@ -58,8 +59,6 @@ float Furthest(float a, float b) {
 }
 
 // Wheels stand on solid things only: never on a trigger volume, never on their own chassis.
-// Boxes and spheres are hit analytically: Bullet's general convex ray test misses large boxes
-// (a road slab a few hundred metres long) more often than it hits them.
 class WheelRaycaster : public btVehicleRaycaster {
  public:
   WheelRaycaster(btCollisionWorld& world, const btCollisionObject* chassis)
@@ -67,7 +66,7 @@ class WheelRaycaster : public btVehicleRaycaster {
 
   void* castRay(const btVector3& from, const btVector3& to,
                 btVehicleRaycasterResult& result) override {
-    Ray ray(from, to, _chassis);
+    physics::SolidRay ray(from, to, _chassis);
     _world.getBroadphase()->rayTest(from, to, ray);
     if (!ray.object) return nullptr;
     result.m_hitPointInWorld = from.lerp(to, ray.fraction);
@@ -77,108 +76,6 @@ class WheelRaycaster : public btVehicleRaycaster {
   }
 
  private:
-  struct Ray : btBroadphaseRayCallback {
-    btVector3 from, to;
-    const btCollisionObject* skip;
-    const btCollisionObject* object = nullptr;
-    btScalar fraction = 1;
-    btVector3 normal{0, 1, 0};
-
-    Ray(const btVector3& a, const btVector3& b, const btCollisionObject* s)
-        : from(a), to(b), skip(s) {
-      btVector3 dir = (to - from).normalized();
-      for (int i = 0; i < 3; ++i) {
-        m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? BT_LARGE_FLOAT : 1 / dir[i];
-        m_signs[i] = m_rayDirectionInverse[i] < 0;
-      }
-      m_lambda_max = dir.dot(to - from);
-    }
-
-    bool process(const btBroadphaseProxy* proxy) override {
-      if (!(proxy->m_collisionFilterGroup & physics::kWheelRayMask) ||
-          !(proxy->m_collisionFilterMask & physics::kDynamic))
-        return true;
-      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (o != skip) Test(o, o->getCollisionShape(), o->getWorldTransform());
-      return true;
-    }
-
-    void Take(const btCollisionObject* o, btScalar t, const btVector3& n) {
-      if (t < 0 || t >= fraction) return;
-      fraction = t;
-      normal = n;
-      object = o;
-    }
-
-    void Test(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& t) {
-      switch (shape->getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE:
-          TestBox(o, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t);
-          return;
-        case SPHERE_SHAPE_PROXYTYPE:
-          TestSphere(o, static_cast<const btSphereShape*>(shape)->getRadius(), t.getOrigin());
-          return;
-        case COMPOUND_SHAPE_PROXYTYPE: {
-          const auto* c = static_cast<const btCompoundShape*>(shape);
-          for (int i = 0; i < c->getNumChildShapes(); ++i)
-            Test(o, c->getChildShape(i), t * c->getChildTransform(i));
-          return;
-        }
-        default: {
-          btCollisionWorld::ClosestRayResultCallback hit(from, to);
-          hit.m_closestHitFraction = fraction;
-          btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
-          btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(o),
-                                          const_cast<btCollisionShape*>(shape), t, hit);
-          if (hit.hasHit()) Take(o, hit.m_closestHitFraction, hit.m_hitNormalWorld);
-          return;
-        }
-      }
-    }
-
-    // Slab test in the box's own space.
-    void TestBox(const btCollisionObject* o, const btVector3& half, const btTransform& t) {
-      btTransform inv = t.inverse();
-      btVector3 a = inv * from, d = inv * to - a;
-      btScalar enter = 0, leave = 1;
-      int axis = -1;
-      btScalar side = 0;
-      for (int i = 0; i < 3; ++i) {
-        if (btFabs(d[i]) < SIMD_EPSILON) {
-          if (a[i] < -half[i] || a[i] > half[i]) return;
-          continue;
-        }
-        btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
-        btScalar s = -1;
-        if (t0 > t1) {
-          std::swap(t0, t1);
-          s = 1;
-        }
-        if (t0 > enter) {
-          enter = t0;
-          axis = i;
-          side = s;
-        }
-        leave = std::min(leave, t1);
-        if (enter > leave) return;
-      }
-      if (axis < 0) return;  // the ray starts inside: nothing to stand on from in there
-      btVector3 n(0, 0, 0);
-      n[axis] = side;
-      Take(o, enter, t.getBasis() * n);
-    }
-
-    void TestSphere(const btCollisionObject* o, btScalar r, const btVector3& c) {
-      btVector3 d = to - from, m = from - c;
-      btScalar a = d.dot(d), b = m.dot(d), k = m.dot(m) - r * r;
-      if (k <= 0 || a <= 0) return;
-      btScalar disc = b * b - a * k;
-      if (disc < 0) return;
-      btScalar t = (-b - btSqrt(disc)) / a;
-      Take(o, t, (from + d * t - c));
-    }
-  };
-
   btCollisionWorld& _world;
   const btCollisionObject* _chassis;
 };

@@ -162,6 +162,8 @@ bool SdlInput::Handle(const SDL_Event& e) {
           Input::SetAxis(Axis::Brake, 0);
           Input::SetAxis(Axis::Steer, 0);
           Input::SetAxis(Axis::Handbrake, 0);
+          Input::SetAxis(Axis::LookX, 0);
+          Input::SetAxis(Axis::LookY, 0);
         }
       }
       return true;
@@ -176,6 +178,12 @@ bool SdlInput::Handle(const SDL_Event& e) {
           break;
         case SDL_CONTROLLER_AXIS_LEFTX:
           Input::SetAxis(Axis::Steer, Stick(e.caxis.value));
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+          Input::SetAxis(Axis::LookX, Stick(e.caxis.value));
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:  // SDL counts down as positive
+          Input::SetAxis(Axis::LookY, -Stick(e.caxis.value));
           break;
         default:
           break;

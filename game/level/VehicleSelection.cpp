@@ -68,8 +68,10 @@ void VehicleSelection::SetVehicle(Transform& start) {
     VehicleInputSettings::SetUseSteeringWheel(false);
     VehicleInputSettings::SetUseTilt(true);
   } else {
-    // The tilt flag is left as it was: these settings outlive the scene.
+    // The tilt flag outlives the scene: cleared, so that tilt and wheel never steer together
+    // after a switch from tilt to wheel.
     VehicleInputSettings::SetUseSteeringWheel(true);
+    VehicleInputSettings::SetUseTilt(false);
   }
 
   EventManager::Trigger(Events::PlayerCarSpawned);

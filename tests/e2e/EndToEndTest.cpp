@@ -236,5 +236,57 @@ TEST(EndToEnd, TheFirstStartSetsUpAndGoesToTheGarage) {
       << "set up before the garage loads";
 }
 
+// Lesson 1 with every view button of the driving screen pressed on the way: each view shows the
+// orbit rig, the back button and the camera button's second press hand back to the follow
+// camera, and the autopilot still parks with three stars.
+TEST(EndToEnd, EveryCameraViewOnTheWayStillEndsWithThreeStars) {
+  GameRun run("camera-views");
+  const struct {
+    int frame;
+    const char* button;
+  } presses[] = {{120, "Left"}, {300, "Right"},  {480, "Top"},
+                 {660, "Back"}, {900, "Camera"}, {1140, "Camera"}};
+  std::string script = "[";
+  for (const auto& p : presses) {
+    script += std::string(script.size() > 1 ? ",\n" : "") + R"({"frame": )" +
+              std::to_string(p.frame) + R"(, "kind": "click", "target": "HUD/Camera Views/)" +
+              p.button + R"("})";
+  }
+  script += "]";
+  const std::string input = run.Write("views.json", script);
+  ASSERT_EQ(run.Parkline("--scene Game --mode career --level 0 --autopilot --input " + input +
+                         " --until SuccessfulParking --seconds 300"),
+            0)
+      << run.output;
+  EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+
+  // The camera events after the level start, each with the frame it was raised in.
+  const std::vector<Json> trace = run.Trace();
+  const size_t parked = Find(trace, [](const Json& r) { return IsEvent(r, "SuccessfulParking"); });
+  ASSERT_NE(parked, std::string::npos) << run.output;
+  std::vector<std::pair<std::string, int>> camera;
+  for (const Json& r : trace) {
+    const std::string name = r.value("name", "");
+    if (r.value("kind", "") == "event" && r.at("frame").get<int>() > 0 &&
+        (name == "ShowOrbitCamera" || name == "HideOrbitCamera"))
+      camera.emplace_back(name, r.at("frame").get<int>());
+  }
+  const std::vector<std::string> expected = {"ShowOrbitCamera", "ShowOrbitCamera",
+                                             "ShowOrbitCamera", "HideOrbitCamera",
+                                             "ShowOrbitCamera", "HideOrbitCamera"};
+  ASSERT_EQ(camera.size(), expected.size()) << run.output;
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(camera[i].first, expected[i]) << i;
+  EXPECT_EQ(camera[0].second, 121) << "the left view shows on the press";
+  EXPECT_GT(camera[3].second, 661) << "back: the rig turns round before the hand-over";
+  EXPECT_LT(camera[3].second, 900);
+  EXPECT_GT(camera[5].second, 1141);
+  EXPECT_LT(camera[5].second, static_cast<int>(trace[parked].at("frame").get<int>()));
+
+  EXPECT_EQ(Find(trace, [](const Json& r) { return IsEvent(r, "RestartByCollision"); }),
+            std::string::npos);
+  EXPECT_EQ(run.Stored("level_0_completed"), 1);
+  EXPECT_EQ(run.Stored("level_0_stars"), 3);
+}
+
 }  // namespace
 }  // namespace pl

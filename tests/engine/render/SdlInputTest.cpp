@@ -129,6 +129,11 @@ TEST_F(SdlInputFeed, AGamepadDrivesThroughTheAxesAndBIsBack) {
   EXPECT_FLOAT_EQ(Input::GetAxis("Steer"), 0);
   Button(SDL_CONTROLLER_BUTTON_B, true);
   EXPECT_TRUE(Input::BackPressed());
+  // The right stick turns the orbit camera; SDL counts down as positive, the look axis up.
+  Axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+  Axis(SDL_CONTROLLER_AXIS_RIGHTY, 32767);
+  EXPECT_FLOAT_EQ(Input::GetAxis("LookX"), 1);
+  EXPECT_FLOAT_EQ(Input::GetAxis("LookY"), -1);
 }
 
 TEST_F(SdlInputFeed, LosingFocusLetsGoOfEverything) {

@@ -156,6 +156,9 @@ TEST_F(DrivingScreen, EachSteeringOptionLaysTheControlsOutWithoutOverlaps) {
   const std::vector<std::string> always = {"HUD/Pause",    "HUD/Gas",          "HUD/Brake",
                                            "HUD/Gear",     "HUD/Blinker Left", "HUD/Blinker Right",
                                            "HUD/Seat Belt"};
+  const std::vector<std::string> cameraButtons = {"HUD/Camera Views/Camera", "HUD/Camera Views/Top",
+                                                  "HUD/Camera Views/Left", "HUD/Camera Views/Right",
+                                                  "HUD/Camera Views/Back"};
   const std::vector<std::string> displays = {"HUD/Timer",  "HUD/XP Feed",     "HUD/Coins",
                                              "HUD/Points", "HUD/Speed Limit", "HUD/Speed"};
   const struct {
@@ -175,6 +178,7 @@ TEST_F(DrivingScreen, EachSteeringOptionLaysTheControlsOutWithoutOverlaps) {
     for (const std::string& path : c.hidden) EXPECT_FALSE(Obj(path).activeInHierarchy()) << path;
     std::vector<std::string> shown = always;
     shown.insert(shown.end(), c.steering.begin(), c.steering.end());
+    shown.insert(shown.end(), cameraButtons.begin(), cameraButtons.end());
     const size_t controls = shown.size();
     shown.insert(shown.end(), displays.begin(), displays.end());
     for (size_t i = 0; i < shown.size(); ++i) {

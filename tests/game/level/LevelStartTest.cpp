@@ -204,10 +204,10 @@ TEST_F(LevelStart, TheSteeringOptionSetsTheProcessWideInputFlags) {
     int option;
     bool wheel, tilt;
   };
-  // Applied one after the other in one run of the program: tilt survives the change to the
-  // on-screen wheel, and only the buttons option clears it.
+  // Applied one after the other in one run of the program: the wheel option clears tilt too,
+  // so the two never steer together after a change from tilt to wheel.
   const Step steps[] = {
-      {1, false, true}, {2, true, true}, {0, false, false}, {7, true, false}, {1, false, true}};
+      {1, false, true}, {2, true, false}, {0, false, false}, {1, false, true}, {7, true, false}};
   SaveSystem::SetSelectedLevel(0);
   for (const Step& s : steps) {
     SCOPED_TRACE(s.option);
