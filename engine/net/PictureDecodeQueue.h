@@ -1,8 +1,8 @@
 // Decodes downloaded pictures on a worker thread so no frame waits for one: a legal 4096 x 4096
 // PNG of a few dozen kilobytes takes a good part of a second to inflate. WebRequest hands the
 // body of a finished picture download here and completes the request on the game thread, in a
-// later PollAll, once the job is done. The worker runs PictureDecoder::Decode, which touches
-// nothing shared; one thread is enough for the few promotion pictures a run fetches.
+// later PollAll, once the job is done. The worker runs PictureDecoder::Decode, which keeps no
+// state between calls; one thread is enough for the few promotion pictures a run fetches.
 #pragma once
 
 #include <atomic>
