@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/log/Trace.h"
 
 namespace pl {
 namespace {
@@ -20,6 +21,7 @@ struct FocusListener {
   std::function<void()> fn;
 };
 std::vector<FocusListener> g_focusListeners;
+Application::UrlOpener g_urlOpener;
 int g_nextFocusId = 1;
 }  // namespace
 
@@ -39,11 +41,17 @@ bool Application::headless() {
   return g_headless;
 }
 
-bool Application::OpenURL(std::string_view url) {
+void Application::SetUrlOpener(UrlOpener opener) {
+  g_urlOpener = std::move(opener);
+}
+
+namespace {
+bool OpenChecked(std::string_view url) {
   if (!(url.starts_with("http://") || url.starts_with("https://"))) {
     Log::Warning("Refusing to open \"{}\": only http and https addresses are opened", url);
     return false;
   }
+  if (g_urlOpener) return g_urlOpener(url);
   if (g_headless) {
     Log::Info("Open URL: {}", url);
     return true;
@@ -54,6 +62,13 @@ bool Application::OpenURL(std::string_view url) {
     return false;
   }
   return true;
+}
+}  // namespace
+
+bool Application::OpenURL(std::string_view url) {
+  const bool opened = OpenChecked(url);
+  Trace::Write("url", {{"url", url}, {"opened", opened}});
+  return opened;
 }
 
 const std::string& Application::identifier() {

@@ -15,8 +15,13 @@ class Application {
   static bool QuitRequested();
   static void ClearQuit();
   // Opens http and https addresses only; anything else is refused with a log line. Headless
-  // runs log the address instead of opening a browser.
+  // runs log the address instead of opening a browser. Every call writes a `url` trace record
+  // (the address and whether it was opened), so a headless run shows what would have opened.
   static bool OpenURL(std::string_view url);
+  // Replaces the browser (tests record the addresses); an empty function restores it. The
+  // opener sees only addresses that passed the http/https check.
+  using UrlOpener = std::function<bool(std::string_view url)>;
+  static void SetUrlOpener(UrlOpener opener);
   static void SetHeadless(bool headless);
   static bool headless();
 

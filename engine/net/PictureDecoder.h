@@ -2,7 +2,8 @@
 // signature and decoded by SDL2_image's explicit PNG or JPEG loader (never the one that
 // guesses the format). The size is read from the header and checked against the caller's cap
 // before a single pixel is decoded, so a small file claiming a huge picture costs nothing.
-// WebRequest calls it on the game thread when a picture download completes.
+// WebRequest has it run on the decode worker (PictureDecodeQueue) when a picture download
+// completes; it keeps no state of its own between calls.
 #pragma once
 
 #include <string>

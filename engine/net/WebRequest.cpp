@@ -40,6 +40,7 @@ struct WebRequest::Transfer {
 struct WebRequestPoller {
   CURLM* multi = nullptr;
   std::vector<WebRequest*> running;
+  std::vector<WebRequest*> decoding;  // bodies handed to the decode worker
 
   static WebRequestPoller& Get() {
     static WebRequestPoller poller;
@@ -199,8 +200,13 @@ void WebRequest::Start() {
 }
 
 void WebRequest::Detach() {
-  if (!_transfer) return;
   WebRequestPoller& p = WebRequestPoller::Get();
+  if (_decode) {
+    _decode->cancelled = true;
+    _decode.reset();
+    std::erase(p.decoding, this);
+  }
+  if (!_transfer) return;
   curl_multi_remove_handle(p.multi, _transfer->easy);
   _transfer.reset();
   p.running.erase(std::remove(p.running.begin(), p.running.end(), this), p.running.end());
@@ -216,6 +222,14 @@ void WebRequest::Complete(int curlResult) {
   Detach();
   _done = true;
 
+  if (result == CURLE_OK && !overflow && _status >= 200 && _status <= 299 &&
+      _kind == Kind::Picture) {
+    // Done once the worker has decoded it: see FinishDecode.
+    _done = false;
+    _decode = PictureDecodeQueue::Submit(std::move(body), _limits.maxPictureSide);
+    WebRequestPoller::Get().decoding.push_back(this);
+    return;
+  }
   if (overflow || result == CURLE_FILESIZE_EXCEEDED) {
     _error = fmt::format("the response is larger than {} bytes", _limits.maxBodyBytes);
   } else if (result != CURLE_OK) {
@@ -223,17 +237,26 @@ void WebRequest::Complete(int curlResult) {
     if (!detail.empty()) _error += ": " + detail;
   } else if (_status < 200 || _status > 299) {
     _error = fmt::format("HTTP status {}", _status);
-  } else if (_kind == Kind::Picture) {
-    PictureDecoder::Result decoded = PictureDecoder::Decode(body, _limits.maxPictureSide);
-    _error = std::move(decoded.error);
-    _picture = std::move(decoded.picture);
   } else {
     _text = std::move(body);
   }
 }
 
+void WebRequest::FinishDecode() {
+  std::shared_ptr<PictureDecodeQueue::Job> job = std::move(_decode);
+  std::erase(WebRequestPoller::Get().decoding, this);
+  _error = std::move(job->result.error);
+  _picture = std::move(job->result.picture);
+  _done = true;
+}
+
 void WebRequest::PollAll() {
   WebRequestPoller& p = WebRequestPoller::Get();
+  // Backwards: a finished decode leaves the list.
+  for (size_t i = p.decoding.size(); i-- > 0;) {
+    if (i < p.decoding.size() && p.decoding[i]->_decode->done.load(std::memory_order_acquire))
+      p.decoding[i]->FinishDecode();
+  }
   if (p.running.empty()) return;
   int still = 0;
   curl_multi_perform(p.multi, &still);
@@ -251,6 +274,10 @@ void WebRequest::PollAll() {
 
 size_t WebRequest::runningCount() {
   return WebRequestPoller::Get().running.size();
+}
+
+size_t WebRequest::decodingCount() {
+  return WebRequestPoller::Get().decoding.size();
 }
 
 }  // namespace pl

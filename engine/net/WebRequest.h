@@ -2,7 +2,9 @@
 // libcurl's multi interface does the transfer and PollAll(), which the program calls once per
 // frame in its input phase, moves every running request on, so a request completes on the game
 // thread, before any Update of that frame, with an error text, a body text or a decoded picture.
-// Routines await it (`co_await request->Wait();`); destroying a request cancels its transfer.
+// A picture is decoded on a worker thread (PictureDecodeQueue): its request completes in a later
+// PollAll, once the decode is done, so no frame waits for it. Routines await it (`co_await
+// request->Wait();`); destroying a request cancels its transfer.
 //
 // Only http and https are fetched, for redirects too; TLS peers and host names are verified; a
 // body is counted as it arrives and one larger than the cap is an error (a Content-Length is
@@ -16,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/net/PictureDecodeQueue.h"
 #include "engine/render/Image.h"
 #include "engine/time/Routine.h"
 
@@ -59,6 +62,8 @@ class WebRequest {
   // game thread; does nothing (and allocates nothing) while no request runs.
   static void PollAll();
   static size_t runningCount();
+  // Picture requests whose body has arrived and is being decoded off the game thread.
+  static size_t decodingCount();
 
   struct Key {
     explicit Key() = default;
@@ -96,11 +101,13 @@ class WebRequest {
   void Fail(std::string error);
   void Complete(int curlResult);
   void Detach();
+  void FinishDecode();
 
   std::string _url;
   Kind _kind;
   Limits _limits;
-  std::unique_ptr<Transfer> _transfer;  // while running
+  std::unique_ptr<Transfer> _transfer;               // while running
+  std::shared_ptr<PictureDecodeQueue::Job> _decode;  // while the picture is decoded
   bool _done = false;
   std::string _error;
   std::string _text;

@@ -75,7 +75,7 @@ void RemoteSettings::ResetToDefaults() {
   rewardedVideoNetwork = "unity";
   showHouseAd = 1;
   firstInterstitial = "admob";
-  houseAd.reset();
+  houseAd = {};
   firstRun = true;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/render/Image.h"
+#include "engine/net/DownloadedSprite.h"
 #include "engine/scene/Component.h"
 
 namespace pl {
@@ -27,7 +27,7 @@ class RemoteSettings : public Component {
   static inline int showHouseAd = 1;
   static inline std::string firstInterstitial = "admob";  // "admob", "unityads" or none
   // The downloaded house-advert picture; empty until the promotion code sets it.
-  static inline ImagePtr houseAd;
+  static inline DownloadedSprite houseAd;
   // True until a fetched text has been parsed.
   static inline bool firstRun = true;
 

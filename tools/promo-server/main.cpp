@@ -1,19 +1,18 @@
-// promo-server: a small stand-in for the game's promotion server, for demos and manual runs.
-// It answers the remote-settings request (/ios/app.php?id=...) with a settings text, serves
-// promotion pictures from a folder (/ios/images/..., /ios/house_icon/...) and acknowledges the
-// click page (/ios/click.php). Start the game with --promo-url http://127.0.0.1:PORT.
+// promo-server: the game's promotion server for demos and tests. It serves a folder (see
+// PromoRoutes.h: settings.txt, images/, house_icon/) and logs every click, on 127.0.0.1 unless
+// told otherwise. The sample folder beside this file is made by make-sample.sh.
 //
-//   promo-server --port 8080 --settings "1<->1<->1<->unity<->1<->unityads"
-//   promo-server --settings-file settings.txt --pictures ./promo
-#include <httplib.h>
-
+//   promo-server --folder tools/promo-server/sample --port 8080
+//   build/dev/app/parkline --promo-url http://127.0.0.1:8080
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <memory>
+#include <mutex>
 #include <string>
+
+#include "tools/promo-server/PromoRoutes.h"
 
 namespace {
 
@@ -23,71 +22,63 @@ void StopOnSignal(int) {
   if (g_server) g_server->stop();
 }
 
-// The settings file is read for every request, so a demo can change the switches while the
-// game runs.
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string host = "127.0.0.1";
   int port = 8080;
-  std::string settings = "1<->1<->1<->unity<->1<->admob";
-  std::string settingsFile;
-  std::string pictures;
-  int status = 200;
+  std::string folder;
+  std::string clickLog;
+  promo::Config config;
 
-  CLI::App cli{"Local promotion server for Parkline: remote settings, promotion pictures, clicks"};
-  cli.add_option("--host", host, "Address to listen on")->capture_default_str();
+  CLI::App cli{"Local promotion server for Parkline: settings, promotion pictures, clicks"};
+  cli.add_option("--host", host, "Address to listen on (only loopback unless you mean it)")
+      ->capture_default_str();
   cli.add_option("--port", port, "Port to listen on (0: any free port)")
       ->check(CLI::Range(0, 65535))
       ->capture_default_str();
-  cli.add_option("--settings", settings, "Settings text: six fields joined by <->")
-      ->capture_default_str();
-  cli.add_option("--settings-file", settingsFile, "Serve the settings text from this file instead")
-      ->check(CLI::ExistingFile);
-  cli.add_option("--pictures", pictures,
-                 "Folder with images/ and house_icon/ subfolders served under /ios/")
+  cli.add_option("--folder,--pictures", folder, "Folder with settings.txt, images/ and house_icon/")
       ->check(CLI::ExistingDirectory);
-  cli.add_option("--status", status, "HTTP status of the settings answer (500 to demo a failure)")
+  cli.add_option("--settings", config.settings,
+                 "Settings text (six fields joined by <->) when the folder has no settings.txt")
+      ->capture_default_str();
+  cli.add_option("--status", config.settingsStatus,
+                 "HTTP status of the settings answer (500 to demo a failure)")
       ->check(CLI::Range(100, 599))
       ->capture_default_str();
+  cli.add_option("--click-log", clickLog, "Also append every click line to this file");
   CLI11_PARSE(cli, argc, argv);
+
+  std::unique_ptr<std::ofstream> clickFile;
+  if (!clickLog.empty()) {
+    clickFile = std::make_unique<std::ofstream>(clickLog, std::ios::app);
+    if (!*clickFile) {
+      std::fprintf(stderr, "promo-server: cannot write %s\n", clickLog.c_str());
+      return 1;
+    }
+  }
+  std::mutex logMutex;
+  config.folder = folder;
+  config.log = [&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    if (clickFile) *clickFile << line << '\n' << std::flush;
+  };
 
   httplib::Server server;
   server.set_keep_alive_max_count(1);
-  server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    std::printf("%d %s %s\n", res.status, req.method.c_str(), req.target.c_str());
+  server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
+    std::lock_guard lock(logMutex);
+    std::printf("%d %s %s\n", res.status, req.method.c_str(), req.path.c_str());
     std::fflush(stdout);
   });
-
-  server.Get("/ios/app.php", [&](const httplib::Request&, httplib::Response& res) {
-    std::string text = settings;
-    if (!settingsFile.empty() && !ReadFile(settingsFile, text)) {
-      res.status = 500;
-      res.set_content("cannot read " + settingsFile, "text/plain");
-      return;
-    }
-    res.status = status;
-    res.set_content(text, "text/plain");
-  });
-  // The logger prints the click's query; the page itself echoes nothing back.
-  server.Get("/ios/click.php", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("<html><body><p>Promotion click received.</p></body></html>", "text/html");
-  });
-  if (!pictures.empty() && !server.set_mount_point("/ios", pictures)) {
-    std::fprintf(stderr, "promo-server: cannot serve %s\n", pictures.c_str());
+  if (!promo::AddRoutes(server, config)) {
+    std::fprintf(stderr, "promo-server: cannot serve %s\n", folder.c_str());
     return 1;
   }
 
-  int bound =
+  const int bound =
       port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
   if (bound < 0) {
     std::fprintf(stderr, "promo-server: cannot listen on %s:%d\n", host.c_str(), port);

@@ -65,6 +65,10 @@ class WebRequestTest : public ::testing::Test {
     s.Get("/pattern.png", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(test::MakePicture(5, 4, test::PictureFile::Png), "image/png");
     });
+    s.Get("/large.png", [](const httplib::Request&, httplib::Response& r) {
+      static const std::string large = test::MakePicture(2048, 2048, test::PictureFile::Png, true);
+      r.set_content(large, "image/png");
+    });
     s.Get("/page.html", [](const httplib::Request&, httplib::Response& r) {
       r.set_content("<html>not a picture</html>", "image/png");
     });
@@ -226,6 +230,32 @@ TEST_F(WebRequestTest, PicturesArriveDecodedAndOtherBodiesAreErrors) {
   EXPECT_FALSE(page->succeeded());
   EXPECT_FALSE(page->picture());
   EXPECT_NE(page->error().find("not a PNG or JPEG"), std::string::npos) << page->error();
+}
+
+// A large picture is decoded on the worker: the poll that receives its body leaves the request
+// running, later polls (frames) go on meanwhile, and the picture arrives whole. A request
+// destroyed while its picture is decoded leaves nothing behind.
+TEST_F(WebRequestTest, PicturesAreDecodedOffTheGameThread) {
+  auto large = WebRequest::Get(http.Url("/large.png"), WebRequest::Kind::Picture);
+  ASSERT_TRUE(PollUntil([] { return WebRequest::runningCount() == 0; }));
+  EXPECT_FALSE(large->done()) << "the body was decoded inside the poll that received it";
+  EXPECT_EQ(WebRequest::decodingCount(), 1u);
+  ASSERT_TRUE(PollUntil([&] { return large->done(); }));
+  ASSERT_TRUE(large->succeeded()) << large->error();
+  EXPECT_EQ(large->picture()->width, 2048);
+  EXPECT_EQ(large->picture()->height, 2048);
+  EXPECT_EQ(large->picture()->Pixel(2047, 2047)[0], 200);
+  EXPECT_EQ(WebRequest::decodingCount(), 0u);
+
+  auto dropped = WebRequest::Get(http.Url("/large.png"), WebRequest::Kind::Picture);
+  ASSERT_TRUE(PollUntil([] { return WebRequest::runningCount() == 0; }));
+  EXPECT_EQ(WebRequest::decodingCount(), 1u);
+  dropped.reset();
+  EXPECT_EQ(WebRequest::decodingCount(), 0u);
+  // The worker finishes the cancelled job on its own; the next picture still comes through.
+  auto next = WebRequest::Get(http.Url("/pattern.png"), WebRequest::Kind::Picture);
+  ASSERT_TRUE(PollUntil([&] { return next->done(); }));
+  EXPECT_TRUE(next->succeeded()) << next->error();
 }
 
 }  // namespace
