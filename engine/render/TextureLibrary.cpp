@@ -254,6 +254,7 @@ const std::vector<Entry>& Entries() {
       {"signStop", SignStop},
       {"signSpeed30", [] { return SignSpeed("30"); }},
       {"signSpeed50", [] { return SignSpeed("50"); }},
+      {"signSpeed60", [] { return SignSpeed("60"); }},
       {"signSpeed70", [] { return SignSpeed("70"); }},
       {"blob", Blob},
   };
