@@ -34,11 +34,15 @@ void SemaphoreArea::Infraction() {
 }
 
 void SemaphoreArea::OnTriggerEnter(Collider& other) {
-  if (other.CompareTag("Player")) insideCollider = true;
+  if (!other.CompareTag("Player")) return;
+  insideCollider = true;
+  _stillInside = true;
 }
 
 void SemaphoreArea::OnTriggerStay(Collider& other) {
-  if (other.CompareTag("Player")) insideCollider = true;
+  if (!other.CompareTag("Player")) return;
+  insideCollider = true;
+  _stillInside = true;
 }
 
 void SemaphoreArea::OnTriggerExit(Collider& other) {
@@ -46,6 +50,20 @@ void SemaphoreArea::OnTriggerExit(Collider& other) {
   // the next physics step.
   insideCollider = false;
   if (!other.CompareTag("Player")) return;
+  _exitPending = true;
+  _stillInside = false;
+  _stepsSinceExit = 0;
+}
+
+void SemaphoreArea::FixedUpdate() {
+  if (!_exitPending) return;
+  // The step after the exit has run its callbacks once this count reaches 2.
+  if (++_stepsSinceExit < 2) return;
+  _exitPending = false;
+  if (!_stillInside) Judge();
+}
+
+void SemaphoreArea::Judge() {
   if (infraction) {
     if (enableMinusPoints) {
       XpLine::Book(XpLine::Penalty(minusPoints, "XP FOR NOT RESPECTING THE TRAFFIC LIGHTS"),

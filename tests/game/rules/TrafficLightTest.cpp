@@ -234,8 +234,15 @@ class RedLightJudgement : public TrafficLights {
     Step();
   }
   // In, over the stop line, through the junction and out.
-  void CrossJunction() {
-    for (float z : {-8.0f, -5.0f, 0.0f, 30.0f}) DriveTo("Car", {0, 0, z});
+  void CrossJunction(const char* car = "Car") {
+    for (float z : {-8.0f, -5.0f, 0.0f}) DriveTo(car, {0, 0, z});
+    Leave(car);
+  }
+  // Out of the area; the verdict follows once a physics step has found no part of the car
+  // inside.
+  void Leave(const char* car = "Car") {
+    DriveTo(car, {0, 0, 30});
+    Step(3);
   }
 };
 
@@ -258,7 +265,7 @@ TEST_F(RedLightJudgement, CrossingOnRedCostsSeventyAndAnyOtherLightEarnsIt) {
     Trace::StartCapture();
     for (float z : {-8.0f, -5.0f, 0.0f}) DriveTo("Car", {0, 0, z});
     EXPECT_EQ(XpRecords(), XpLog{}) << "judged only on leaving";
-    DriveTo("Car", {0, 0, 30});
+    Leave();
     EXPECT_EQ(XpRecords(), c.expected);
     EXPECT_EQ(Run().pointsWon, c.expected[0].points);
     EXPECT_FALSE(Get<SemaphoreArea>("Area").infraction) << "cleared by the verdict";
@@ -293,7 +300,10 @@ TEST_F(RedLightJudgement, EveryPassIsJudgedAgain) {
   LoadJunction();
   LightAt("Light").SetState(S::Green);
   Trace::StartCapture();
-  for (float z : {0.0f, 30.0f, 0.0f, 30.0f}) DriveTo("Car", {0, 0, z});
+  for (int pass = 0; pass < 2; ++pass) {
+    DriveTo("Car", {0, 0, 0});
+    Leave();
+  }
   EXPECT_EQ(XpRecords(), (XpLog{{"+70XP FOR RESPECTING THE TRAFFIC LIGHTS", 70},
                                 {"+70XP FOR RESPECTING THE TRAFFIC LIGHTS", 70}}));
 }
@@ -311,13 +321,34 @@ TEST_F(RedLightJudgement, WithoutMinusPointsARedCrossingBooksNothing) {
   EXPECT_EQ(XpRecords(), (XpLog{{"+70XP FOR RESPECTING THE TRAFFIC LIGHTS", 70}}));
 }
 
+TEST_F(RedLightJudgement, ACarOfSeveralCollidersIsJudgedOncePerPass) {
+  // A second "Player" box on the car, as the vehicles have one for the body and one for the
+  // cabin: the two leave the area in different physics steps.
+  Json cabin = {{"name", "Cabin"},
+                {"tag", "Player"},
+                {"transform", {{"position", {0, 0.5, -0.3}}}},
+                {"components", {{{"type", "BoxCollider"}, {"size", {1.6, 0.5, 2.4}}}}}};
+  LoadObjects(Json::array(
+      {RunState(), Feed(), Light("Light", "Disabled", "Red"),
+       Volume("Area", {0, 0, 0}, {20, 4, 20}, Json::array({{{"type", "SemaphoreArea"}}})), [&] {
+         Json car = Car("Car", {0, 0, -30});
+         car["children"].push_back(cabin);
+         return car;
+       }()}));
+  Trace::StartCapture();
+  for (float z : {-8.0f, -5.0f, 0.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f})
+    DriveTo("Car", {0, 0, z});
+  Leave();
+  EXPECT_EQ(XpRecords(), (XpLog{{"-70XP FOR NOT RESPECTING THE TRAFFIC LIGHTS", -70}}));
+}
+
 TEST_F(RedLightJudgement, OnlyThePlayersCarCountsAndTheVolumesAreHidden) {
   LoadJunction();
   EXPECT_FALSE(Get<MeshRenderer>("Area").enabled());
   EXPECT_FALSE(Get<MeshRenderer>("Light/Check").enabled());
   Trace::StartCapture();
   test::EventRecorder bus{Events::SemaphoreInfraction.data()};
-  for (float z : {-8.0f, -5.0f, 0.0f, 30.0f}) DriveTo("Traffic", {0, 0, z});
+  CrossJunction("Traffic");
   EXPECT_TRUE(bus.heard.empty());
   EXPECT_EQ(XpRecords(), XpLog{});
 }
