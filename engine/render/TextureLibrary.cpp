@@ -96,6 +96,11 @@ ImagePtr Lamp(int lit) {
       glow.a = 0.35f;
       p.FillCircle(32, cy, 22, glow);
       p.FillCircle(32, cy, 18, lamps[i].on);
+      // A bright core: the lit lamp is by far the lightest of the three even without its
+      // colour, so which one is lit (red top, amber middle, green bottom) reads in grey too.
+      const Color& c = lamps[i].on;
+      p.FillCircle(32, cy, 12,
+                   {c.r + (1 - c.r) * 0.6f, c.g + (1 - c.g) * 0.6f, c.b + (1 - c.b) * 0.6f, 1});
       p.FillCircle(28, cy - 5, 6, Rgb(255, 255, 240, 0.6f));
     } else {
       p.FillCircle(32, cy, 18, lamps[i].off);
@@ -254,6 +259,7 @@ const std::vector<Entry>& Entries() {
       {"signStop", SignStop},
       {"signSpeed30", [] { return SignSpeed("30"); }},
       {"signSpeed50", [] { return SignSpeed("50"); }},
+      {"signSpeed60", [] { return SignSpeed("60"); }},
       {"signSpeed70", [] { return SignSpeed("70"); }},
       {"blob", Blob},
   };

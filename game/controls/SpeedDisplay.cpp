@@ -9,12 +9,25 @@
 #include "game/controls/PlayerVehicle.h"
 #include "game/core/EventManager.h"
 #include "game/core/Events.h"
+#include "game/core/StaticHelper.h"
 
 namespace pl {
 
 PL_COMPONENT(SpeedDisplay)
 
-void SpeedDisplay::Describe(Fields<SpeedDisplay>&) {}
+namespace {
+
+void WriteNumber(ui::Text& text, int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.text.assign(digits, end);
+}
+
+}  // namespace
+
+void SpeedDisplay::Describe(Fields<SpeedDisplay>& f) {
+  f.Field("limitText", &SpeedDisplay::limitText);
+}
 
 void SpeedDisplay::OnEnable() {
   EventManager::StartListening(Events::PlayerCarSpawned, this, &SpeedDisplay::FindVehicle);
@@ -34,14 +47,18 @@ void SpeedDisplay::FindVehicle() {
 }
 
 void SpeedDisplay::Update() {
+  ui::Text* limit = limitText.get();
+  const StaticHelper* run = StaticHelper::instance();
+  if (limit && run && run->currentSpeedLimit != _shownLimit) {
+    WriteNumber(*limit, run->currentSpeedLimit);
+    _shownLimit = run->currentSpeedLimit;
+  }
   ui::Text* text = _text.get();
   const VehicleController* car = _vehicle.get();
   if (!text || !car) return;
   const int kmh = static_cast<int>(std::lround(car->speed()));
   if (kmh == _shown) return;
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, kmh).ptr;
-  text->text.assign(digits, end);
+  WriteNumber(*text, kmh);
   _shown = kmh;
 }
 

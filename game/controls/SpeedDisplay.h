@@ -1,6 +1,7 @@
 // The speedometer of the driving screen: the player's vehicle's speed in whole km/h on the
 // text element of its own object, redrawn only when the number changes (no allocation in a
-// frame). It looks the vehicle up before the first frame and on "PlayerCarSpawned".
+// frame). It looks the vehicle up before the first frame and on "PlayerCarSpawned". Beside it,
+// `limitText` shows the speed limit in force (StaticHelper.currentSpeedLimit), likewise.
 #pragma once
 
 #include "engine/scene/Component.h"
@@ -20,6 +21,8 @@ class SpeedDisplay : public Component {
   // Looks the player's vehicle up again.
   void FindVehicle();
 
+  Handle<ui::Text> limitText;  // the limit sign of the driving screen, optional
+
   static void Describe(Fields<SpeedDisplay>& f);
   void OnEnable() override;
   void OnDisable() override;
@@ -29,7 +32,8 @@ class SpeedDisplay : public Component {
  private:
   Handle<ui::Text> _text;
   Handle<VehicleController> _vehicle;
-  int _shown = -1;  // km/h on the display; -1 before the first write
+  int _shown = -1;       // km/h on the display; -1 before the first write
+  int _shownLimit = -1;  // km/h on the limit sign; -1 before the first write
 };
 
 }  // namespace pl
