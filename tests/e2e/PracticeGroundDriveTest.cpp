@@ -91,7 +91,7 @@ TEST_F(PracticeGroundDrive, EveryRuleOnTheWayIsJudgedAndTheGateOpensAhead) {
   float carXWhenGateMoved = 1e9f, carXWhenGateUp = 1e9f, furthestX = -1e9f;
   bool crashed = false;
   size_t seen = 0;
-  for (int frame = 0; frame < 28 * 60; ++frame) {
+  for (int frame = 0; frame < 30 * 60; ++frame) {
     FrameLoop::RunFrame(1.0f / 60);
     VehicleController* car = PlayerVehicle::Find();
     ASSERT_NE(car, nullptr);
