@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
+#include "game/level/LessonList.h"
 
 namespace pl {
 namespace {
@@ -56,7 +57,7 @@ class MenusFlow : public test::MenuWorld {
 
 TEST_F(MenusFlow, CareerFromTheGarageToTheFirstLesson) {
   StartGame();
-  EXPECT_EQ(Obj("Canvas/Vehicle/Badge/Text").GetComponent<ui::Text>()->text, "OWNED");
+  EXPECT_EQ(Obj("Canvas/Price/Text").GetComponent<ui::Text>()->text, "OWNED");
   EXPECT_EQ(Obj("Canvas/Coins/Value").GetComponent<ui::Text>()->text, "0");
 
   Tap("Canvas/Play");
@@ -66,19 +67,24 @@ TEST_F(MenusFlow, CareerFromTheGarageToTheFirstLesson) {
   ASSERT_EQ(SceneManager::ActiveSceneName(), "Missions");
   EXPECT_EQ(StaticHelper::gameMode, 1);
 
-  // One card per lesson the driving scene holds; only the first is open on a new installation.
-  for (const char* n : {"1", "2", "3"}) {
+  // One card per lesson of the list, five to a vehicle's page; a new installation opens only
+  // the first, and a lesson with no course yet stays locked whatever the store says.
+  const std::vector<Lesson>& lessons = LessonList::All();
+  ASSERT_EQ(lessons.size(), 20u);
+  const char* pages[] = {"City Car Lessons", "Forklift Lessons", "Bus Lessons", "Lorry Lessons"};
+  for (size_t i = 0; i < lessons.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
     SCOPED_TRACE(n);
-    const std::string card = std::string("Canvas/Lessons/Slot ") + n + "/" + n;
-    EXPECT_EQ(Obj(card + "/Caption").GetComponent<ui::Text>()->text, std::string("LEVEL  ") + n);
-    EXPECT_EQ(Obj(card + "/Lock").activeSelf(), std::string(n) != "1");
+    const std::string card = std::string("Canvas/Lessons/") + pages[lessons[i].vehicle] + "/" + n;
+    EXPECT_EQ(Obj(card + "/Caption").GetComponent<ui::Text>()->text, "LEVEL  " + n);
+    EXPECT_EQ(Obj(card + "/Name").GetComponent<ui::Text>()->text, lessons[i].title);
+    EXPECT_EQ(Obj(card + "/Lock").activeSelf(), i != 0);
   }
-  EXPECT_EQ(scene().FindPath("Canvas/Lessons/Slot 4"), nullptr);
 
-  Tap("Canvas/Lessons/Slot 2/2");  // locked
+  Tap("Canvas/Lessons/City Car Lessons/2");  // locked
   Step();
   EXPECT_TRUE(test::RecordingAdBridge::calls.empty());
-  Tap("Canvas/Lessons/Slot 1/1");
+  Tap("Canvas/Lessons/City Car Lessons/1");
   EXPECT_EQ(SaveSystem::GetSelectedLevel(), 0);
   FinishAdvert();
   EXPECT_TRUE(InGame());
