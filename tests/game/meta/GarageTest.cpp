@@ -13,11 +13,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventManager.h"
+#include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/meta/CameraVehiclesFixed.h"
 #include "game/meta/GarageController.h"
+#include "game/services/FreeCoinsVideo.h"
 #include "game/ui/Dialogs.h"
+#include "support/EventRecorder.h"
 
 namespace pl {
 namespace {
@@ -25,12 +28,13 @@ namespace {
 using Writes = std::vector<std::string>;
 
 constexpr const char* kGarage = R"({"objects": [
-  {"name": "GameManager", "components": [{"type": "AdsSystemController"}, {"type": "FreeCoinsVideo"}]},
+  {"name": "GameManager", "components": [{"type": "StaticHelper"}, {"type": "AdsSystemController"},
+     {"type": "FreeCoinsVideo"}]},
   {"name": "Vehicles", "components": [{"type": "CameraVehiclesFixed", "GarageController": "Garage",
      "vehicles": ["Vehicles/Car", "Vehicles/Bus"]}],
    "children": [{"name": "Car", "transform": {"rotation": [0, 30, 0]}}, {"name": "Bus"}]},
-  {"name": "Garage", "components": [{"type": "GarageController", "CameraVehicles": "Vehicles",
-     "Dialogs": "Dialogs", "playButton": "Canvas/Play", "unlockButton": "Canvas/Unlock",
+  {"name": "Garage", "components": [{"type": "UnlockVehicle"}, {"type": "GarageController",
+     "CameraVehicles": "Vehicles", "Dialogs": "Dialogs", "UnlockVehicle": "Garage", "playButton": "Canvas/Play", "unlockButton": "Canvas/Unlock",
      "lockObject": "Canvas/Lock", "priceOwnedTextBox": "Canvas/Price",
      "viewAdsBeforeUnlock": "Canvas/Videos", "unlockVideoVehicleBox": "Canvas/Video Box",
      "playDialog": 1, "vehiclePrices": [0, 5000], "vehiclePricesVideo": [0, 3]}]},
@@ -47,9 +51,11 @@ constexpr const char* kGarage = R"({"objects": [
     {"name": "Video Box"},
     {"name": "Loading"}]},
   {"name": "Dialogs", "components": [{"type": "Dialogs", "dialogsHolder": "Dialogs/Holder",
-     "dialogs": ["Dialogs/Holder/Other", "Dialogs/Holder/Play Dialog"]}],
+     "dialogs": ["Dialogs/Holder/Other", "Dialogs/Holder/Play Dialog", null, "Dialogs/Holder/Poor"]}],
    "children": [{"name": "Holder", "components": [{"type": "Image"}],
-     "children": [{"name": "Other"}, {"name": "Play Dialog"}]}]}
+     "children": [{"name": "Other"}, {"name": "Play Dialog"},
+       {"name": "Poor", "children": [{"name": "Price", "components": [{"type": "Text", "text": "?"},
+         {"type": "CarPrice"}]}]}]}]}
 ]})";
 
 class Garage : public test::MenuWorld {
@@ -178,6 +184,95 @@ TEST_F(Garage, RefreshUIRedrawsAfterAnUnlockElsewhere) {
   EventManager::Trigger("RefreshUI");
   EXPECT_EQ(TextOf("Canvas/Price"), "OWNED");
   EXPECT_FALSE(Active("Canvas/Video Box"));
+}
+
+TEST_F(Garage, BuyingWithCoinsNeedsTheWholePrice) {
+  struct Case {
+    int balance;
+    bool bought;
+  };
+  for (const Case c : {Case{4999, false}, Case{5000, true}, Case{7500, true}}) {
+    SCOPED_TRACE(c.balance);
+    PreferencesStore::Install(nullptr);
+    SaveSystem::UnlockVehicle(0);
+    SaveSystem::AddPoints(c.balance, true);
+    Open();
+    selector().Next();
+    dialogs().ShowDialog(0);  // something else open when the purchase happens
+    Trace::StartCapture();
+    Tap("Canvas/Unlock");
+    Step();
+    EXPECT_EQ(StaticHelper::instance()->currentPrice, 5000);
+    if (c.bought) {
+      EXPECT_TRUE(SaveSystem::IsVehicleUnlocked(1));
+      EXPECT_EQ(SaveSystem::GetCurrentPoints(), c.balance - 5000);
+      EXPECT_FALSE(dialogs().IsShowing()) << "every dialog closes";
+      EXPECT_EQ(TextOf("Canvas/Price"), "OWNED");
+      EXPECT_FALSE(Active("Canvas/Unlock"));
+      EXPECT_FALSE(Active("Canvas/Video Box"));
+    } else {
+      EXPECT_TRUE(PrefsWrites().empty()) << "nothing changes";
+      EXPECT_TRUE(dialogs().IsDialogShowing(3));
+      EXPECT_EQ(TextOf("Dialogs/Holder/Poor/Price"), "5000") << "the dialog shows the price";
+      EXPECT_EQ(TextOf("Canvas/Price"), "5000 XP");
+    }
+  }
+}
+
+TEST_F(Garage, AnOwnedVehicleIsNotBoughtTwice) {
+  SaveSystem::UnlockVehicle(0);
+  SaveSystem::AddPoints(9000, true);
+  Open();
+  garage().UnlockClick();
+  EXPECT_EQ(SaveSystem::GetCurrentPoints(), 9000);
+  EXPECT_TRUE(PrefsWrites().empty());
+}
+
+TEST_F(Garage, WatchedVideosUnlockWithoutTouchingTheCoins) {
+  // Vehicle 1 needs three videos here; the count goes 3, 2, 1, then the vehicle is owned.
+  struct Case {
+    int balance;
+  };
+  for (const Case c : {Case{0}, Case{120}, Case{-40}}) {
+    SCOPED_TRACE(c.balance);
+    PreferencesStore::Install(nullptr);
+    SaveSystem::AddPoints(c.balance, true);
+    Open();
+    selector().Next();
+    ASSERT_EQ(TextOf("Canvas/Videos"), "WATCH  3  MORE");
+    test::EventRecorder heard(
+        test::Events{std::string(Events::UnlockVehicleVideo), std::string(Events::RefreshCoins)});
+    for (int left : {2, 1}) {
+      FreeCoinsVideo::instance()->ClickWatchUnlockVehicleVideo();
+      NativeBridge::Report("HandleRewardedCallbackFinished");
+      Step();
+      EXPECT_EQ(SaveSystem::GetUnlockVehicleVideo(1), left);
+      EXPECT_EQ(TextOf("Canvas/Videos"), "WATCH  " + std::to_string(left) + "  MORE");
+      EXPECT_TRUE(Active("Canvas/Video Box"));
+      EXPECT_FALSE(SaveSystem::IsVehicleUnlocked(1));
+    }
+    // A skipped video counts for nothing.
+    FreeCoinsVideo::instance()->ClickWatchUnlockVehicleVideo();
+    NativeBridge::Report("HandleRewardedCallbackSkipped");
+    Step();
+    EXPECT_EQ(SaveSystem::GetUnlockVehicleVideo(1), 1);
+
+    dialogs().ShowDialog(0);
+    FreeCoinsVideo::instance()->ClickWatchUnlockVehicleVideo();
+    NativeBridge::Report("HandleRewardedCallbackFinished");
+    Step();
+    EXPECT_TRUE(SaveSystem::IsVehicleUnlocked(1));
+    EXPECT_EQ(SaveSystem::GetCurrentPoints(), c.balance) << "an unlock by videos costs no coins";
+    EXPECT_FALSE(Active("Canvas/Video Box"));
+    EXPECT_EQ(TextOf("Canvas/Price"), "OWNED");
+    EXPECT_FALSE(dialogs().IsShowing());
+    EXPECT_EQ(heard.Count(std::string(Events::UnlockVehicleVideo)), 3);
+    EXPECT_EQ(heard.Count(std::string(Events::RefreshCoins)), 1);
+
+    // A further video for the now owned vehicle counts nothing.
+    EventManager::Trigger(Events::UnlockVehicleVideo);
+    EXPECT_EQ(SaveSystem::GetUnlockVehicleVideo(1), 0);
+  }
 }
 
 }  // namespace
