@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +19,11 @@
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/LessonList.h"
+#include "game/meta/CameraVehiclesFixed.h"
+#include "game/meta/GarageController.h"
+#include "game/meta/Levels.h"
+#include "game/services/NoVideoAdsDialog.h"
+#include "game/ui/Dialogs.h"
 
 namespace pl {
 namespace {
@@ -107,6 +114,63 @@ TEST_F(MenusFlow, TheLevelListGoesBackToTheGarage) {
   Tap("Canvas/Back");
   Step();
   EXPECT_EQ(SceneManager::ActiveSceneName(), "Garage");
+}
+
+TEST_F(MenusFlow, TheGarageTablesAgreeWithTheLevelListAndHoldEveryDialog) {
+  StartGame();
+  const auto& garage = *Obj("Garage").GetComponent<GarageController>();
+  const auto& selector = *Obj("Vehicles").GetComponent<CameraVehiclesFixed>();
+  const auto& dialogs = *Obj("Dialogs Canvas").GetComponent<Dialogs>();
+  EXPECT_EQ(selector.vehicles.size(), 4u) << "car, forklift, bus, lorry";
+  EXPECT_EQ(garage.vehiclePrices.size(), selector.vehicles.size());
+  EXPECT_EQ(garage.vehiclePricesVideo.size(), selector.vehicles.size());
+  const int noVideo = Obj("GameManager").GetComponent<NoVideoAdsDialog>()->noVideoAdsDialog;
+  for (int number : {garage.playDialog, GarageController::kNotEnoughCoinsDialog, noVideo}) {
+    SCOPED_TRACE(number);
+    ASSERT_LT(number, static_cast<int>(dialogs.dialogs.size()));
+    EXPECT_TRUE(dialogs.dialogs[static_cast<size_t>(number)]);
+  }
+  EXPECT_GE(dialogs.dialogs.size(), 7u) << "slot 6 is the house advert's";
+  EXPECT_NE(scene().FindPath("Dialogs Canvas/Holder/Settings/Social Buttons"), nullptr);
+  const std::vector<int> prices = garage.vehiclePrices;
+
+  SceneManager::LoadSceneNow("Missions");
+  Step();
+  EXPECT_EQ(Levels::instance()->vehiclePrices, prices) << "the same price in both screens";
+  const auto& list = *Obj("Dialogs Canvas").GetComponent<Dialogs>();
+  for (int number : {Levels::kBuyDialog, Levels::kNotEnoughCoinsDialog}) {
+    ASSERT_LT(number, static_cast<int>(list.dialogs.size()));
+    EXPECT_TRUE(list.dialogs[static_cast<size_t>(number)]);
+  }
+}
+
+TEST_F(MenusFlow, TheShowroomTurntableTurnsWithADragAndThenByItself) {
+  StartGame();
+  const auto yaw = [this](const char* path) { return Obj(path).transform().localEulerAngles().y; };
+  const float car = yaw("Vehicles/Car");
+  const float platform = yaw("Showroom/Turntable");
+  // Left alone, both turn slowly the same way.
+  Step(10);
+  const float idle = yaw("Vehicles/Car");
+  EXPECT_NE(idle, car);
+  EXPECT_NEAR(yaw("Showroom/Turntable") - platform, idle - car, 1e-3);
+
+  // A drag to the right turns them to the left, and they keep turning that way after it.
+  Drag({300, 420}, {900, 420}, 20);
+  const auto turned = [](float from, float to) {  // signed, (-180, 180]
+    float d = std::fmod(to - from + 540.0f, 360.0f) - 180.0f;
+    return d;
+  };
+  const float afterDrag = yaw("Vehicles/Car");
+  EXPECT_LT(turned(idle, afterDrag), -60);
+  Step(30);
+  EXPECT_LT(turned(afterDrag, yaw("Vehicles/Car")), -10);
+  EXPECT_NEAR(turned(yaw("Showroom/Turntable"), yaw("Vehicles/Car")), turned(platform, car), 1e-2);
+
+  // Away and back: the car faces the front again.
+  Tap("Canvas/Next");
+  Tap("Canvas/Previous");
+  EXPECT_NEAR(std::abs(turned(car, yaw("Vehicles/Car"))), 0, 2) << "within the frames since";
 }
 
 }  // namespace
