@@ -16,6 +16,7 @@
 #include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
+#include "game/meta/CameraVehicles.h"
 #include "game/meta/CameraVehiclesFixed.h"
 #include "game/meta/GarageController.h"
 #include "game/services/FreeCoinsVideo.h"
@@ -273,6 +274,54 @@ TEST_F(Garage, WatchedVideosUnlockWithoutTouchingTheCoins) {
     EventManager::Trigger(Events::UnlockVehicleVideo);
     EXPECT_EQ(SaveSystem::GetUnlockVehicleVideo(1), 0);
   }
+}
+
+// The other selector glides the camera between station markers instead of switching bodies.
+class CameraStations : public test::World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    Load(R"({"objects": [
+      {"name": "Camera", "transform": {"position": [0, 2, 5]}},
+      {"name": "Stations", "components": [{"type": "CameraVehicles", "mainCamera": "Camera",
+         "positions": ["Stations/A", "Stations/B", "Stations/C"]}],
+       "children": [{"name": "A", "transform": {"position": [0, 2, 5]}},
+         {"name": "B", "transform": {"position": [10, 3, 5], "rotation": [0, 90, 0]}},
+         {"name": "C", "transform": {"position": [-10, 2, 5]}}]}]})");
+    Step();
+  }
+  CameraVehicles& selector() { return *Obj("Stations").GetComponent<CameraVehicles>(); }
+};
+
+TEST_F(CameraStations, IndicesWrapAndTheCameraSettlesOnTheStation) {
+  EXPECT_FALSE(Obj("Stations/B").activeSelf()) << "stations only mark places";
+  struct Case {
+    int asked;
+    int shown;
+  };
+  for (const Case c : {Case{5, 0}, Case{3, 0}, Case{-1, 2}, Case{-7, 2}, Case{1, 1}}) {
+    SCOPED_TRACE(c.asked);
+    selector().GoTo(c.asked);
+    EXPECT_EQ(selector().currentView, c.shown);
+  }
+  selector().currentView = 2;
+  selector().Next();
+  EXPECT_EQ(selector().currentView, 0);
+  selector().Previous();
+  EXPECT_EQ(selector().currentView, 2);
+
+  selector().GoTo(1);
+  ASSERT_TRUE(selector().canLerp);
+  int frames = 0;
+  while (selector().canLerp && frames < 600) {
+    Step();
+    ++frames;
+  }
+  EXPECT_FALSE(selector().canLerp) << "stops once close enough";
+  EXPECT_GT(frames, 10) << "a glide, not a jump";
+  const Vec3 at = Obj("Camera").transform().position();
+  EXPECT_LT(glm::length(at - Vec3(10, 3, 5)), selector().distanceMax);
+  EXPECT_NEAR(Obj("Camera").transform().eulerAngles().y, 90, 1);
 }
 
 }  // namespace

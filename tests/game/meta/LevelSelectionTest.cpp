@@ -267,6 +267,18 @@ TEST_F(LevelSelection, CompletedCountOfAVehicleBlock) {
   }
 }
 
+TEST_F(LevelSelection, RefreshUIRedrawsWhatLiesBelowTheController) {
+  Load(R"({"objects": [{"name": "Missions", "components": [{"type": "Levels"}], "children": [
+    {"name": "1", "components": [{"type": "Image"}, {"type": "Button"}, {"type": "LevelButton",
+       "lockIcon": "Missions/1/Lock"}], "children": [{"name": "Lock"}]}]}]})",
+       "Missions");
+  Step();
+  ASSERT_TRUE(Obj("Missions/1/Lock").activeSelf());
+  SaveSystem::SetLevelUnlocked(0);
+  Levels::instance()->RefreshUI();
+  EXPECT_FALSE(Obj("Missions/1/Lock").activeSelf());
+}
+
 // A buy button for vehicle 2 (price 2000) and the list's two buy dialogs.
 constexpr const char* kShop = R"({"objects": [
   {"name": "GameManager", "components": [{"type": "StaticHelper"}]},
