@@ -97,6 +97,10 @@ int GarageController::View() const {
   return selector ? selector->currentView : 0;
 }
 
+bool GarageController::HasPrice(int vehicle) const {
+  return vehicle >= 0 && vehicle < static_cast<int>(vehiclePrices.size());
+}
+
 int GarageController::PriceOf(int vehicle) const {
   if (vehicle < 0 || vehicle >= static_cast<int>(vehiclePrices.size())) return 0;
   return vehiclePrices[static_cast<size_t>(vehicle)];
@@ -181,6 +185,12 @@ void GarageController::UnlockClick() {
   // An owned vehicle has nothing to buy (its unlock button is hidden, but a scene may bind it).
   if (SaveSystem::IsVehicleUnlocked(v)) return;
   const int price = PriceOf(v);
+  if (!HasPrice(v)) {
+    // Without a price the vehicle is not for sale (it would otherwise go for nothing).
+    Log::Error("{}: GarageController has no price for vehicle {} in vehiclePrices",
+               gameObject().Path(), v);
+    return;
+  }
   if (StaticHelper* run = StaticHelper::instance()) run->currentPrice = price;
   if (SaveSystem::GetCurrentPoints() < price) {
     if (::pl::Dialogs* dialogs = Dialogs.get()) {

@@ -67,7 +67,8 @@ class GarageController : public Component {
  private:
   // The vehicle index on show; 0 without a selector.
   int View() const;
-  int PriceOf(int vehicle) const;
+  bool HasPrice(int vehicle) const;
+  int PriceOf(int vehicle) const;  // coins; 0 without a price
   // Stores the vehicle's video count from the table the first time it is needed.
   void SeedVideoCount(int vehicle) const;
   // Stores the vehicle on show as the selected one and shows the loading overlay, when that

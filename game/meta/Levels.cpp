@@ -42,6 +42,12 @@ int Levels::PriceOf(int vehicle) const {
 }
 
 void Levels::ShowBuyDialog(int vehicle) {
+  if (vehicle < 0 || vehicle >= static_cast<int>(vehiclePrices.size())) {
+    // Without a price the vehicle is not for sale (it would otherwise go for nothing).
+    Log::Error("{}: Levels has no price for vehicle {} in vehiclePrices", gameObject().Path(),
+               vehicle);
+    return;
+  }
   currentCar = vehicle;
   const int price = PriceOf(vehicle);
   if (StaticHelper* run = StaticHelper::instance()) run->currentPrice = price;
@@ -54,7 +60,8 @@ void Levels::ShowBuyDialog(int vehicle) {
 }
 
 void Levels::DoUnlockVehicleClick() {
-  if (currentCar < 0) return;  // no buy dialog was opened
+  // No buy dialog was opened (currentCar is -1), or one for a vehicle without a price.
+  if (currentCar < 0 || currentCar >= static_cast<int>(vehiclePrices.size())) return;
   const int price = PriceOf(currentCar);
   if (SaveSystem::GetCurrentPoints() < price) return;
   if (::pl::UnlockVehicle* purchase = UnlockVehicle.get()) {

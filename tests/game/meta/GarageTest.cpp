@@ -220,13 +220,18 @@ TEST_F(Garage, BuyingWithCoinsNeedsTheWholePrice) {
   }
 }
 
-TEST_F(Garage, AnOwnedVehicleIsNotBoughtTwice) {
+TEST_F(Garage, NothingIsSoldTwiceOrWithoutAPrice) {
   SaveSystem::UnlockVehicle(0);
   SaveSystem::AddPoints(9000, true);
   Open();
+  garage().UnlockClick();  // vehicle 0 is owned
+  selector().Next();
+  garage().vehiclePrices = {0};  // a table too short for vehicle 1
   garage().UnlockClick();
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 9000);
-  EXPECT_TRUE(PrefsWrites().empty());
+  EXPECT_FALSE(SaveSystem::IsVehicleUnlocked(1));
+  EXPECT_FALSE(dialogs().IsShowing());
+  EXPECT_EQ(PrefsWrites(), (Writes{"vehicle_1_video_unlock=3"}));  // only the redraw's seed
 }
 
 TEST_F(Garage, WatchedVideosUnlockWithoutTouchingTheCoins) {

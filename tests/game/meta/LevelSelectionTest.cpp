@@ -353,6 +353,11 @@ TEST_F(Shop, AConfirmAfterTheBalanceDroppedBuysNothingButCloses) {
   EXPECT_FALSE(SaveSystem::IsVehicleUnlocked(2));
   EXPECT_FALSE(dialogs().IsShowing());
 
+  // A vehicle without a price is not offered.
+  Levels::instance()->ShowBuyDialog(5);
+  EXPECT_FALSE(dialogs().IsShowing());
+  EXPECT_EQ(Levels::instance()->currentCar, 2);
+
   // With no buy dialog opened since the scene began, a confirm buys nothing either.
   PreferencesStore::Install(nullptr);
   Open(9000);
