@@ -1,6 +1,7 @@
 #include "game/meta/LevelButton.h"
 
 #include <climits>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
