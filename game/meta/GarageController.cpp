@@ -14,6 +14,7 @@
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/meta/CameraVehiclesFixed.h"
+#include "game/meta/UnlockVehicle.h"
 #include "game/services/AdsSystemController.h"
 #include "game/ui/Dialogs.h"
 #include "game/ui/LoadingScreen.h"
@@ -45,6 +46,7 @@ void MoveTo(const Handle<ui::Text>& text, Vec2 anchoredPosition) {
 void GarageController::Describe(Fields<GarageController>& f) {
   f.Field("CameraVehicles", &GarageController::CameraVehicles);
   f.Field("Dialogs", &GarageController::Dialogs);
+  f.Field("UnlockVehicle", &GarageController::UnlockVehicle);
   f.Field("playButton", &GarageController::playButton);
   f.Field("unlockButton", &GarageController::unlockButton);
   f.Field("lockObject", &GarageController::lockObject);
@@ -58,14 +60,19 @@ void GarageController::Describe(Fields<GarageController>& f) {
   f.Method("PlayClick", &GarageController::PlayClick);
   f.Method("ClickFreeMode", &GarageController::ClickFreeMode);
   f.Method("ClickCareer", &GarageController::ClickCareer);
+  f.Method("UnlockClick", &GarageController::UnlockClick);
 }
 
 void GarageController::OnEnable() {
   EventManager::StartListening(Events::RefreshUI, this, &GarageController::RefreshUI);
+  EventManager::StartListening(Events::UnlockVehicleVideo, this,
+                               &GarageController::UnlockVehicleVideo);
 }
 
 void GarageController::OnDisable() {
   EventManager::StopListening(Events::RefreshUI, this, &GarageController::RefreshUI);
+  EventManager::StopListening(Events::UnlockVehicleVideo, this,
+                              &GarageController::UnlockVehicleVideo);
 }
 
 void GarageController::Start() {
@@ -73,6 +80,11 @@ void GarageController::Start() {
   if (SceneObject* play = playButton.get()) {
     if (auto* button = play->GetComponent<ui::Button>()) {
       button->onClick.AddListener([this] { PlayClick(); });
+    }
+  }
+  if (SceneObject* unlock = unlockButton.get()) {
+    if (auto* button = unlock->GetComponent<ui::Button>()) {
+      button->onClick.AddListener([this] { UnlockClick(); });
     }
   }
   SetActive(playButton, false);
@@ -85,9 +97,20 @@ int GarageController::View() const {
   return selector ? selector->currentView : 0;
 }
 
+bool GarageController::HasPrice(int vehicle) const {
+  return vehicle >= 0 && vehicle < static_cast<int>(vehiclePrices.size());
+}
+
 int GarageController::PriceOf(int vehicle) const {
   if (vehicle < 0 || vehicle >= static_cast<int>(vehiclePrices.size())) return 0;
   return vehiclePrices[static_cast<size_t>(vehicle)];
+}
+
+void GarageController::SeedVideoCount(int vehicle) const {
+  if (SaveSystem::GetUnlockVehicleVideo(vehicle) == -1 && vehicle >= 0 &&
+      vehicle < static_cast<int>(vehiclePricesVideo.size())) {
+    SaveSystem::SetUnlockVehicleVideo(vehicle, vehiclePricesVideo[static_cast<size_t>(vehicle)]);
+  }
 }
 
 void GarageController::RefreshUI() {
@@ -98,10 +121,7 @@ void GarageController::RefreshUI() {
   } else {
     ShowUnlockButton();
   }
-  if (SaveSystem::GetUnlockVehicleVideo(v) == -1 && v >= 0 &&
-      v < static_cast<int>(vehiclePricesVideo.size())) {
-    SaveSystem::SetUnlockVehicleVideo(v, vehiclePricesVideo[static_cast<size_t>(v)]);
-  }
+  SeedVideoCount(v);
   SetText(viewAdsBeforeUnlock,
           "WATCH  " + std::to_string(SaveSystem::GetUnlockVehicleVideo(v)) + "  MORE");
   SetActive(unlockVideoVehicleBox, !unlocked);
@@ -158,6 +178,60 @@ void GarageController::ClickFreeMode() {
 void GarageController::ClickCareer() {
   if (!LeaveWithVehicle(1)) return;
   SceneManager::LoadScene("Missions");
+}
+
+void GarageController::UnlockClick() {
+  const int v = View();
+  // An owned vehicle has nothing to buy (its unlock button is hidden, but a scene may bind it).
+  if (SaveSystem::IsVehicleUnlocked(v)) return;
+  const int price = PriceOf(v);
+  if (!HasPrice(v)) {
+    // Without a price the vehicle is not for sale (it would otherwise go for nothing).
+    Log::Error("{}: GarageController has no price for vehicle {} in vehiclePrices",
+               gameObject().Path(), v);
+    return;
+  }
+  if (StaticHelper* run = StaticHelper::instance()) run->currentPrice = price;
+  if (SaveSystem::GetCurrentPoints() < price) {
+    if (::pl::Dialogs* dialogs = Dialogs.get()) {
+      dialogs->ShowDialog(kNotEnoughCoinsDialog);
+    } else {
+      Log::Error("{}: GarageController has no Dialogs to say the coins are not enough",
+                 gameObject().Path());
+    }
+    return;
+  }
+  DoUnlockVehicleClick();
+}
+
+void GarageController::DoUnlockVehicleClick() {
+  const int v = View();
+  if (::pl::UnlockVehicle* purchase = UnlockVehicle.get()) {
+    purchase->Unlock_Vehicle(v, PriceOf(v));
+  } else {
+    Log::Error("{}: GarageController has no UnlockVehicle to buy vehicle {}", gameObject().Path(),
+               v);
+    return;
+  }
+  if (::pl::Dialogs* dialogs = Dialogs.get()) dialogs->CloseAllDialogs(true);
+}
+
+void GarageController::UnlockVehicleVideo() {
+  const int v = View();
+  // A video finished for a vehicle that is already owned (bought meanwhile) counts for nothing.
+  if (!SaveSystem::IsVehicleUnlocked(v)) {
+    // Counting down from "not set" would skip the count the table asks for.
+    SeedVideoCount(v);
+    SaveSystem::SetUnlockVehicleVideo(v, -1);
+    if (SaveSystem::GetUnlockVehicleVideo(v) <= 0) {
+      // Unlocked by videos: the coin price is not charged, so the balance is left as it is.
+      SaveSystem::UnlockVehicle(v);
+      EventManager::Trigger(Events::RefreshCoins);
+      EventManager::Trigger(Events::RefreshUI);
+      if (::pl::Dialogs* dialogs = Dialogs.get()) dialogs->CloseAllDialogs(true);
+    }
+  }
+  RefreshUI();
 }
 
 }  // namespace pl

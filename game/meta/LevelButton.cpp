@@ -1,6 +1,7 @@
 #include "game/meta/LevelButton.h"
 
 #include <climits>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
@@ -12,6 +13,7 @@
 #include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
+#include "game/level/LessonList.h"
 #include "game/meta/ObjectNumber.h"
 #include "game/services/AdsSystemController.h"
 #include "game/ui/LoadingScreen.h"
@@ -37,6 +39,19 @@ int LevelButton::IndexFromName(std::string_view name) {
   return number && *number > INT_MIN ? *number - 1 : -1;
 }
 
+bool LevelButton::Playable() const {
+  if (!SaveSystem::IsLevelUnlocked(index)) return false;
+  // A lesson whose course is not built yet stays locked whatever the store says.
+  try {
+    const std::vector<Lesson>& lessons = LessonList::All();
+    return index >= 0 && index < static_cast<int>(lessons.size()) &&
+           lessons[static_cast<size_t>(index)].Playable();
+  } catch (const ContentError& e) {
+    Log::Error("{}: the lesson list cannot be read: {}", gameObject().Path(), e.what());
+    return false;
+  }
+}
+
 void LevelButton::OnEnable() {
   EventManager::StartListening(Events::RefreshUI, this, &LevelButton::Refresh);
 }
@@ -55,7 +70,7 @@ void LevelButton::Start() {
 }
 
 void LevelButton::Refresh() {
-  const bool unlocked = SaveSystem::IsLevelUnlocked(index);
+  const bool unlocked = Playable();
   if (ui::Text* caption = buttonText.get()) {
     caption->text = (unlocked ? playText : unlockText) + std::to_string(index + 1);
   }
@@ -67,7 +82,7 @@ void LevelButton::Refresh() {
 }
 
 void LevelButton::Click() {
-  if (!SaveSystem::IsLevelUnlocked(index)) return;
+  if (!Playable()) return;
   SaveSystem::SetSelectedLevel(index);
   // A lesson picked here is always a career run, even when the list was reached from a
   // free drive's result dialog.

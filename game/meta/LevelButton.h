@@ -1,7 +1,7 @@
 // One button of the level list. Its object's name is the level number shown ("3" is level
 // index 2). An unlocked level shows the playable face and starts a career run of that level
-// when pressed; a locked one shows the locked face and ignores presses. Redraws on
-// "RefreshUI", heard while enabled.
+// when pressed; a locked one, or one whose lesson in the lesson list has no course yet, shows
+// the locked face and ignores presses. Redraws on "RefreshUI", heard while enabled.
 #pragma once
 
 #include <string>
@@ -46,6 +46,10 @@ class LevelButton : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+
+ private:
+  // Unlocked in the store and built in the lesson list.
+  bool Playable() const;
 };
 
 }  // namespace pl

@@ -290,3 +290,95 @@ TEST(EndToEnd, EveryCameraViewOnTheWayStillEndsWithThreeStars) {
 
 }  // namespace
 }  // namespace pl
+
+namespace pl {
+namespace {
+
+// The whole progression on one installation, each step a run of its own as a player would
+// come back to the game: coins earned in lessons by the autopilot, the forklift bought with
+// them in the garage, the bus unlocked by watching videos, and a lesson started from the level
+// list with the forklift. The store is read after every step.
+TEST(EndToEnd, CoinsBuyTheForkliftVideosUnlockTheBusAndTheForkliftDrivesALesson) {
+  GameRun run("progression");
+  ASSERT_EQ(run.Parkline("--seconds 1"), 0) << run.output;  // the first start
+  const auto xpOf = [](const std::vector<Json>& trace) {
+    int points = 0;
+    for (const Json& r : trace) {
+      if (r.value("kind", "") == "xp") points += r.at("points").get<int>();
+    }
+    return points;
+  };
+  const auto writes = [](const std::vector<Json>& trace, const std::string& key) {
+    std::vector<int> values;
+    for (const Json& r : trace) {
+      if (r.value("kind", "") == "prefs" && r.value("key", "") == key)
+        values.push_back(r.at("value").get<int>());
+    }
+    return values;
+  };
+
+  // 1. Lessons driven by the autopilot pay their points into the coins.
+  int coins = 0;
+  for (int level : {0, 1, 2, 0, 1, 2, 1}) {
+    SCOPED_TRACE(level);
+    ASSERT_EQ(run.Parkline("--scene Game --mode career --level " + std::to_string(level) +
+                           " --autopilot --until SuccessfulParking --seconds 300"),
+              0)
+        << run.output;
+    coins += xpOf(run.Trace());
+    EXPECT_EQ(run.Stored("coins"), coins);
+  }
+  ASSERT_GE(coins, 500) << "enough for the forklift";
+
+  // 2. The forklift (vehicle 1, 500 coins) bought in the garage: to it, then BUY.
+  const std::string buy = run.Write("buy.json", R"([
+    {"time": 0.5, "kind": "click", "target": "Canvas/Next"},
+    {"time": 1.0, "kind": "click", "target": "Canvas/Price/Unlock"}])");
+  ASSERT_EQ(run.Parkline("--scene Garage --seconds 2 --input " + buy), 0) << run.output;
+  EXPECT_EQ(run.Stored("vehicle_1_unlocked"), 1);
+  coins -= 500;
+  EXPECT_EQ(run.Stored("coins"), coins);
+  EXPECT_EQ(writes(run.Trace(), "coins"), (std::vector<int>{coins})) << "charged once";
+  EXPECT_EQ(run.Stored("vehicle_2_unlocked"), -999);
+
+  // 3. The bus (vehicle 2, three videos) unlocked by watching them to the end; no coins move.
+  const std::string videos = run.Write("videos.json", R"([
+    {"time": 0.5, "kind": "click", "target": "Canvas/Next"},
+    {"time": 0.8, "kind": "click", "target": "Canvas/Next"},
+    {"time": 1.5, "kind": "click", "target": "Canvas/Video Box/Watch"},
+    {"time": 9.0, "kind": "click", "target": "Canvas/Video Box/Watch"},
+    {"time": 17.0, "kind": "click", "target": "Canvas/Video Box/Watch"}])");
+  ASSERT_EQ(run.Parkline("--scene Garage --ads finish --seconds 25 --input " + videos), 0)
+      << run.output;
+  std::vector<Json> trace = run.Trace();
+  EXPECT_EQ(writes(trace, "vehicle_2_video_unlock"), (std::vector<int>{3, 2, 1, 0}));
+  EXPECT_EQ(run.Stored("vehicle_2_unlocked"), 1);
+  EXPECT_EQ(run.Stored("coins"), coins);
+  EXPECT_TRUE(writes(trace, "coins").empty());
+
+  // 4. With the forklift on show: PLAY, CAREER, the second lesson, and the autopilot drives it.
+  const std::string career = run.Write("career.json", R"([
+    {"time": 0.5, "kind": "click", "target": "Canvas/Next"},
+    {"time": 1.0, "kind": "click", "target": "Canvas/Play"},
+    {"time": 1.5, "kind": "click", "target": "Dialogs Canvas/Holder/Play Dialog/Career"},
+    {"time": 2.5, "kind": "click", "target": "Canvas/Lessons/City Car Lessons/2"}])");
+  ASSERT_EQ(run.Parkline("--scene Garage --ads finish --autopilot --until SuccessfulParking "
+                         "--seconds 120 --input " +
+                         career),
+            0)
+      << run.output;
+  trace = run.Trace();
+  std::vector<std::string> scenes;
+  for (const Json& r : trace) {
+    if (r.value("kind", "") == "scene") scenes.push_back(r.at("name").get<std::string>());
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Garage", "Missions", "Game"}));
+  EXPECT_EQ(run.Stored("selected_vehicle"), 1);
+  EXPECT_EQ(run.Stored("selected_level"), 1);
+  EXPECT_NE(Find(trace, [](const Json& r) { return IsEvent(r, "SuccessfulParking"); }),
+            std::string::npos);
+  EXPECT_EQ(run.Stored("coins"), coins + xpOf(trace));
+}
+
+}  // namespace
+}  // namespace pl

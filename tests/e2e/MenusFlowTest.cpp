@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +18,12 @@
 #include "engine/ui/Text.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
+#include "game/level/LessonList.h"
+#include "game/meta/CameraVehiclesFixed.h"
+#include "game/meta/GarageController.h"
+#include "game/meta/Levels.h"
+#include "game/services/NoVideoAdsDialog.h"
+#include "game/ui/Dialogs.h"
 
 namespace pl {
 namespace {
@@ -56,7 +64,7 @@ class MenusFlow : public test::MenuWorld {
 
 TEST_F(MenusFlow, CareerFromTheGarageToTheFirstLesson) {
   StartGame();
-  EXPECT_EQ(Obj("Canvas/Vehicle/Badge/Text").GetComponent<ui::Text>()->text, "OWNED");
+  EXPECT_EQ(Obj("Canvas/Price/Text").GetComponent<ui::Text>()->text, "OWNED");
   EXPECT_EQ(Obj("Canvas/Coins/Value").GetComponent<ui::Text>()->text, "0");
 
   Tap("Canvas/Play");
@@ -66,19 +74,24 @@ TEST_F(MenusFlow, CareerFromTheGarageToTheFirstLesson) {
   ASSERT_EQ(SceneManager::ActiveSceneName(), "Missions");
   EXPECT_EQ(StaticHelper::gameMode, 1);
 
-  // One card per lesson the driving scene holds; only the first is open on a new installation.
-  for (const char* n : {"1", "2", "3"}) {
+  // One card per lesson of the list, five to a vehicle's page; a new installation opens only
+  // the first, and a lesson with no course yet stays locked whatever the store says.
+  const std::vector<Lesson>& lessons = LessonList::All();
+  ASSERT_EQ(lessons.size(), 20u);
+  const char* pages[] = {"City Car Lessons", "Forklift Lessons", "Bus Lessons", "Lorry Lessons"};
+  for (size_t i = 0; i < lessons.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
     SCOPED_TRACE(n);
-    const std::string card = std::string("Canvas/Lessons/Slot ") + n + "/" + n;
-    EXPECT_EQ(Obj(card + "/Caption").GetComponent<ui::Text>()->text, std::string("LEVEL  ") + n);
-    EXPECT_EQ(Obj(card + "/Lock").activeSelf(), std::string(n) != "1");
+    const std::string card = std::string("Canvas/Lessons/") + pages[lessons[i].vehicle] + "/" + n;
+    EXPECT_EQ(Obj(card + "/Caption").GetComponent<ui::Text>()->text, "LEVEL  " + n);
+    EXPECT_EQ(Obj(card + "/Name").GetComponent<ui::Text>()->text, lessons[i].title);
+    EXPECT_EQ(Obj(card + "/Lock").activeSelf(), i != 0);
   }
-  EXPECT_EQ(scene().FindPath("Canvas/Lessons/Slot 4"), nullptr);
 
-  Tap("Canvas/Lessons/Slot 2/2");  // locked
+  Tap("Canvas/Lessons/City Car Lessons/2");  // locked
   Step();
   EXPECT_TRUE(test::RecordingAdBridge::calls.empty());
-  Tap("Canvas/Lessons/Slot 1/1");
+  Tap("Canvas/Lessons/City Car Lessons/1");
   EXPECT_EQ(SaveSystem::GetSelectedLevel(), 0);
   FinishAdvert();
   EXPECT_TRUE(InGame());
@@ -101,6 +114,63 @@ TEST_F(MenusFlow, TheLevelListGoesBackToTheGarage) {
   Tap("Canvas/Back");
   Step();
   EXPECT_EQ(SceneManager::ActiveSceneName(), "Garage");
+}
+
+TEST_F(MenusFlow, TheGarageTablesAgreeWithTheLevelListAndHoldEveryDialog) {
+  StartGame();
+  const auto& garage = *Obj("Garage").GetComponent<GarageController>();
+  const auto& selector = *Obj("Vehicles").GetComponent<CameraVehiclesFixed>();
+  const auto& dialogs = *Obj("Dialogs Canvas").GetComponent<Dialogs>();
+  EXPECT_EQ(selector.vehicles.size(), 4u) << "car, forklift, bus, lorry";
+  EXPECT_EQ(garage.vehiclePrices.size(), selector.vehicles.size());
+  EXPECT_EQ(garage.vehiclePricesVideo.size(), selector.vehicles.size());
+  const int noVideo = Obj("GameManager").GetComponent<NoVideoAdsDialog>()->noVideoAdsDialog;
+  for (int number : {garage.playDialog, GarageController::kNotEnoughCoinsDialog, noVideo}) {
+    SCOPED_TRACE(number);
+    ASSERT_LT(number, static_cast<int>(dialogs.dialogs.size()));
+    EXPECT_TRUE(dialogs.dialogs[static_cast<size_t>(number)]);
+  }
+  EXPECT_GE(dialogs.dialogs.size(), 7u) << "slot 6 is the house advert's";
+  EXPECT_NE(scene().FindPath("Dialogs Canvas/Holder/Settings/Social Buttons"), nullptr);
+  const std::vector<int> prices = garage.vehiclePrices;
+
+  SceneManager::LoadSceneNow("Missions");
+  Step();
+  EXPECT_EQ(Levels::instance()->vehiclePrices, prices) << "the same price in both screens";
+  const auto& list = *Obj("Dialogs Canvas").GetComponent<Dialogs>();
+  for (int number : {Levels::kBuyDialog, Levels::kNotEnoughCoinsDialog}) {
+    ASSERT_LT(number, static_cast<int>(list.dialogs.size()));
+    EXPECT_TRUE(list.dialogs[static_cast<size_t>(number)]);
+  }
+}
+
+TEST_F(MenusFlow, TheShowroomTurntableTurnsWithADragAndThenByItself) {
+  StartGame();
+  const auto yaw = [this](const char* path) { return Obj(path).transform().localEulerAngles().y; };
+  const float car = yaw("Vehicles/Car");
+  const float platform = yaw("Showroom/Turntable");
+  // Left alone, both turn slowly the same way.
+  Step(10);
+  const float idle = yaw("Vehicles/Car");
+  EXPECT_NE(idle, car);
+  EXPECT_NEAR(yaw("Showroom/Turntable") - platform, idle - car, 1e-3);
+
+  // A drag to the right turns them to the left, and they keep turning that way after it.
+  Drag({300, 420}, {900, 420}, 20);
+  const auto turned = [](float from, float to) {  // signed, (-180, 180]
+    float d = std::fmod(to - from + 540.0f, 360.0f) - 180.0f;
+    return d;
+  };
+  const float afterDrag = yaw("Vehicles/Car");
+  EXPECT_LT(turned(idle, afterDrag), -60);
+  Step(30);
+  EXPECT_LT(turned(afterDrag, yaw("Vehicles/Car")), -10);
+  EXPECT_NEAR(turned(yaw("Showroom/Turntable"), yaw("Vehicles/Car")), turned(platform, car), 1e-2);
+
+  // Away and back: the car faces the front again.
+  Tap("Canvas/Next");
+  Tap("Canvas/Previous");
+  EXPECT_NEAR(std::abs(turned(car, yaw("Vehicles/Car"))), 0, 2) << "within the frames since";
 }
 
 }  // namespace

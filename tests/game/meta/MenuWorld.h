@@ -56,6 +56,19 @@ class MenuWorld : public World {
     Step(2);
   }
 
+  // Drags the primary pointer from `from` to `to` (canvas pixels) over `frames` frames,
+  // starting on the next frame, and runs until it has lifted.
+  void Drag(Vec2 from, Vec2 to, int frames) {
+    const int64_t frame = Time::frameCount() + 1;
+    nlohmann::json a = {{"frame", frame},
+                        {"kind", "drag"},
+                        {"from", {from.x, from.y}},
+                        {"to", {to.x, to.y}},
+                        {"frames", frames}};
+    _script = ScriptedInput::FromText(nlohmann::json::array({a}).dump());
+    Step(frames + 2);
+  }
+
   // Preference writes since the capture started, as "key=value".
   static std::vector<std::string> PrefsWrites() {
     std::vector<std::string> out;
