@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/physics/VehicleInputSettings.h"
@@ -22,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextRaster.h"
 #include "engine/ui/UiWorld.h"
+#include "game/controls/SpeedLimitWarning.h"
 #include "game/core/EventManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
@@ -139,6 +142,39 @@ TEST_F(DrivingScreen, TheSeatBeltReminderShowsUntilTheBeltIsFastened) {
   LoadPreview();
   Step();
   EXPECT_FALSE(Obj("HUD/Belt Reminder").activeSelf());
+}
+
+// Above the limit in force the limit sign pulses and beeps, before any penalty is booked; at
+// or below it the sign rests.
+TEST_F(DrivingScreen, TheLimitSignWarnsOnlyAboveTheLimit) {
+  LoadPreview();
+  auto& warning = Get<SpeedLimitWarning>("HUD/Speed Limit");
+  const Color rest = Get<ui::Image>("HUD/Speed Limit").color;
+  StaticHelper::instance()->currentSpeedLimit = 30;
+  Input::SetAxis(Axis::Throttle, 1);  // the keyboard's gas
+  bool beeped = false;
+  for (int frames = 0; frames < 600 && Car().speed() <= 36; ++frames) {
+    Step();
+    ASSERT_EQ(warning.warning(), Car().speed() > 30) << "at " << Car().speed() << " km/h";
+    beeped = beeped || Get<AudioSource>("HUD/Speed Limit").isPlaying();
+    if (!warning.warning()) {
+      EXPECT_FALSE(beeped) << "no beep below the limit";
+    }
+  }
+  ASSERT_GT(Car().speed(), 36);
+  EXPECT_TRUE(beeped);
+  Input::SetAxis(Axis::Throttle, 0);
+  bool pulsed = false;
+  for (int i = 0; i < 20; ++i) {
+    Step();
+    pulsed = pulsed || Get<ui::Image>("HUD/Speed Limit").color.g > rest.g + 0.1f;
+  }
+  EXPECT_TRUE(pulsed);
+
+  StaticHelper::instance()->currentSpeedLimit = 70;  // a faster zone: no longer over
+  Step();
+  EXPECT_FALSE(warning.warning());
+  EXPECT_EQ(Get<ui::Image>("HUD/Speed Limit").color.g, rest.g);
 }
 
 TEST_F(DrivingScreen, TheGearLeverPutsTheCarInReverse) {

@@ -1,0 +1,56 @@
+#include "game/controls/SpeedLimitWarning.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/VehicleController.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Image.h"
+#include "game/controls/PlayerVehicle.h"
+#include "game/core/StaticHelper.h"
+
+namespace pl {
+
+PL_COMPONENT(SpeedLimitWarning)
+
+void SpeedLimitWarning::Describe(Fields<SpeedLimitWarning>& f) {
+  f.Field("ring", &SpeedLimitWarning::ring);
+  f.Field("warningColor", &SpeedLimitWarning::warningColor);
+  f.Field("pulsesPerSecond", &SpeedLimitWarning::pulsesPerSecond);
+  f.Field("beepInterval", &SpeedLimitWarning::beepInterval);
+}
+
+void SpeedLimitWarning::Start() {
+  if (ui::Image* r = ring.get()) _restColor = r->color;
+}
+
+void SpeedLimitWarning::Update() {
+  const StaticHelper* run = StaticHelper::instance();
+  const VehicleController* car = PlayerVehicle::Find();
+  const bool over = StaticHelper::gameMode > 0 && run && car &&
+                    car->speed() > static_cast<float>(run->currentSpeedLimit);
+  ui::Image* r = ring.get();
+  if (!over) {
+    if (_warning && r) r->color = _restColor;
+    _warning = false;
+    return;
+  }
+  const double now = Time::time();
+  if (!_warning || now >= _nextBeep) Beep();
+  _warning = true;
+  if (!r) return;
+  const float phase = static_cast<float>(std::fmod(now * pulsesPerSecond, 1.0));
+  const float t = 0.5f - 0.5f * std::cos(phase * 2.0f * 3.14159265f);
+  r->color = Color{math::Lerp(_restColor.r, warningColor.r, t),
+                   math::Lerp(_restColor.g, warningColor.g, t),
+                   math::Lerp(_restColor.b, warningColor.b, t), _restColor.a};
+}
+
+void SpeedLimitWarning::Beep() {
+  _nextBeep = Time::time() + beepInterval;
+  AudioSource* sound = GetComponent<AudioSource>();
+  if (sound && sound->clip()) sound->PlayOneShot(*sound->clip());
+}
+
+}  // namespace pl
