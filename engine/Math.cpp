@@ -116,6 +116,13 @@ float Lerp(float a, float b, float t) {
 Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
   return a + (b - a) * Clamp01(t);
 }
+Color Lerp(const Color& a, const Color& b, float t) {
+  return Color{Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
+}
+float Pulse(double time, float perSecond) {
+  const double phase = std::fmod(time * perSecond, 1.0);
+  return static_cast<float>(0.5 - 0.5 * std::cos(phase * 2.0 * 3.14159265358979));
+}
 float LerpUnclamped(float a, float b, float t) {
   return a + (b - a) * t;
 }

@@ -55,6 +55,9 @@ float Clamp(float v, float lo, float hi);
 float Clamp01(float v);
 float Lerp(float a, float b, float t);  // t clamped to [0, 1]
 Vec3 Lerp(const Vec3& a, const Vec3& b, float t);
+Color Lerp(const Color& a, const Color& b, float t);  // every channel, alpha too
+// A smooth 0 -> 1 -> 0 swing, `perSecond` times a second of `time` (seconds): for pulsing.
+float Pulse(double time, float perSecond);
 float LerpUnclamped(float a, float b, float t);
 float InverseLerp(float a, float b, float v);  // clamped to [0, 1]; 0 when a == b
 // Shortest signed difference from `current` to `target` in degrees, in (-180, 180].

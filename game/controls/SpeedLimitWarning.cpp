@@ -40,11 +40,9 @@ void SpeedLimitWarning::Update() {
   if (!_warning || now >= _nextBeep) Beep();
   _warning = true;
   if (!r) return;
-  const float phase = static_cast<float>(std::fmod(now * pulsesPerSecond, 1.0));
-  const float t = 0.5f - 0.5f * std::cos(phase * 2.0f * 3.14159265f);
-  r->color = Color{math::Lerp(_restColor.r, warningColor.r, t),
-                   math::Lerp(_restColor.g, warningColor.g, t),
-                   math::Lerp(_restColor.b, warningColor.b, t), _restColor.a};
+  Color pulse = warningColor;
+  pulse.a = _restColor.a;
+  r->color = math::Lerp(_restColor, pulse, math::Pulse(now, pulsesPerSecond));
 }
 
 void SpeedLimitWarning::Beep() {

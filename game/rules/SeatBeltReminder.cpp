@@ -34,11 +34,7 @@ void SeatBeltReminder::Update() {
   if (!remind) return;
   ui::Image* face = button.get();
   if (!face) return;
-  const float phase = static_cast<float>(std::fmod(Time::time() * pulsesPerSecond, 1.0));
-  const float t = 0.5f - 0.5f * std::cos(phase * 2.0f * 3.14159265f);
-  face->color =
-      Color{math::Lerp(_restColor.r, pulseColor.r, t), math::Lerp(_restColor.g, pulseColor.g, t),
-            math::Lerp(_restColor.b, pulseColor.b, t), math::Lerp(_restColor.a, pulseColor.a, t)};
+  face->color = math::Lerp(_restColor, pulseColor, math::Pulse(Time::time(), pulsesPerSecond));
 }
 
 void SeatBeltReminder::Show(bool on) {
