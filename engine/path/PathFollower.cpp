@@ -59,7 +59,8 @@ void PathFollower::SetStartPoint(int waypointIndex) {
   if (_tween.initialised()) {
     const WaypointPath* route = path.get();
     const float length = route ? route->Length() : 0.0f;
-    if (length > 0) GotoTime(route->DistanceAtWaypoint(startPoint) / length * _tween.Duration(false));
+    if (length > 0)
+      GotoTime(route->DistanceAtWaypoint(startPoint) / length * _tween.Duration(false));
   }
 }
 

@@ -21,11 +21,11 @@ class PathFollower : public Component {
 
   // Scene fields.
   Handle<WaypointPath> path;
-  float speed = 0;      // metres per second of game time along the path; negative goes back
-  float distance = 0;   // metres along the path from its first waypoint, read back each step;
-                        // in a scene file, an extra start offset after startPoint
-  int startPoint = 0;   // the waypoint the follower starts from
-  int loops = 1;        // laps of the path; Tween::kEndless (-1) drives round without end
+  float speed = 0;     // metres per second of game time along the path; negative goes back
+  float distance = 0;  // metres along the path from its first waypoint, read back each step;
+                       // in a scene file, an extra start offset after startPoint
+  int startPoint = 0;  // the waypoint the follower starts from
+  int loops = 1;       // laps of the path; Tween::kEndless (-1) drives round without end
   LoopType loopType = LoopType::Restart;
   Ease ease = Ease::Linear;
   bool faceDirection = true;  // turn the object to the path's direction of travel

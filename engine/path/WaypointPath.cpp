@@ -106,8 +106,8 @@ Vec3 WaypointPath::LocalPointAt(float distance, size_t* sampleOut) const {
   }
   const float d = Wrap(distance);
   // The first sample at or beyond d; the point lies on the segment that ends there.
-  size_t hi = static_cast<size_t>(std::lower_bound(_lengths.begin(), _lengths.end(), d) -
-                                  _lengths.begin());
+  size_t hi =
+      static_cast<size_t>(std::lower_bound(_lengths.begin(), _lengths.end(), d) - _lengths.begin());
   hi = std::clamp<size_t>(hi, 1, _samples.size() - 1);
   const size_t lo = hi - 1;
   if (sampleOut) *sampleOut = lo;
@@ -139,7 +139,8 @@ Vec3 WaypointPath::DirectionAt(float distance) const {
 float WaypointPath::DistanceAtWaypoint(int index) const {
   EnsureBuilt();
   if (_waypointStart.empty()) return 0;
-  const size_t i = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(_waypointStart.size()) - 1));
+  const size_t i =
+      static_cast<size_t>(std::clamp(index, 0, static_cast<int>(_waypointStart.size()) - 1));
   return _waypointStart[i];
 }
 

@@ -17,8 +17,8 @@ namespace pl {
 PL_COMPONENT(StaticBatch)
 
 bool StaticBatch::SameLook(const Material& a, const Material& b) {
-  return a.color == b.color && a.emissionColor == b.emissionColor &&
-         a.emission() == b.emission() && a.blend == b.blend && a.textureScale == b.textureScale &&
+  return a.color == b.color && a.emissionColor == b.emissionColor && a.emission() == b.emission() &&
+         a.blend == b.blend && a.textureScale == b.textureScale &&
          a.textureOffset == b.textureOffset && a.mainTexturePtr() == b.mainTexturePtr() &&
          a.mainTextureName() == b.mainTextureName();
 }
@@ -66,8 +66,8 @@ void StaticBatch::Merge() {
           if (remap[src] == std::numeric_limits<uint32_t>::max()) {
             const MeshVertex& v = mesh->vertices[src];
             remap[src] = static_cast<uint32_t>(g->vertices.size());
-            g->vertices.push_back({Vec3(m * Vec4(v.position, 1)),
-                                   glm::normalize(normalMatrix * v.normal), v.uv});
+            g->vertices.push_back(
+                {Vec3(m * Vec4(v.position, 1)), glm::normalize(normalMatrix * v.normal), v.uv});
           }
           tri[c] = remap[src];
         }

@@ -49,9 +49,10 @@ PathFollower* TrafficSpawnner::CreatePathFollower(WaypointPath& path, int index)
   car.SetName("TrafficItem" + std::to_string(index));
   PathFollower* follower = car.GetComponent<PathFollower>();
   if (!follower || !car.GetComponent<FirstFrameCallback>()) {
-    Log::Error("{}: TrafficSpawnner: template \"{}\" needs a PathFollower and a "
-               "FirstFrameCallback on its root; no car is made from it",
-               gameObject().Path(), name);
+    Log::Error(
+        "{}: TrafficSpawnner: template \"{}\" needs a PathFollower and a "
+        "FirstFrameCallback on its root; no car is made from it",
+        gameObject().Path(), name);
     scene().Destroy(car);
     return nullptr;
   }
@@ -105,10 +106,10 @@ void TrafficSpawnner::InitPath(int pathIndex) {
   // Spare travel time shared out at random between neighbours; with fewer than two cars there
   // is no gap to share it over.
   const int cars = static_cast<int>(_pathFollowers[i].size());
-  const float spare =
-      cars > 1 ? std::max(0.0f, (duration - _vehicleSize * static_cast<float>(cars)) /
-                                    static_cast<float>(cars - 1))
-               : 0.0f;
+  const float spare = cars > 1
+                          ? std::max(0.0f, (duration - _vehicleSize * static_cast<float>(cars)) /
+                                               static_cast<float>(cars - 1))
+                          : 0.0f;
   std::vector<float>& starts = _startTimes[i];
   starts.clear();
   float t = 0;

@@ -43,8 +43,8 @@ void WheelManager::RotateWheel() {
   }
   // The heading's change the short way round: 359 -> 1 is a turn of +2 degrees, not -358.
   const float heading = transform().localEulerAngles().y;
-  turn = std::clamp(math::DeltaAngle(_lastAngle, heading) * 10, -_maxWheelsDeltaY,
-                    _maxWheelsDeltaY);
+  turn =
+      std::clamp(math::DeltaAngle(_lastAngle, heading) * 10, -_maxWheelsDeltaY, _maxWheelsDeltaY);
   _lastAngle = heading;
   const Quat steered = math::Euler(_wheelAngle, turn, 0);
   for (const Handle<SceneObject>& w : _frontWheels) {

@@ -21,7 +21,7 @@ class WheelManager : public Component {
   std::vector<Handle<SceneObject>> _wheels;       // spin about their own x axis
   std::vector<Handle<SceneObject>> _frontWheels;  // also turn with the heading
   Handle<PathFollower> _pathFollower;             // its speed drives the spin
-  float _wheelAngle = 0;  // degrees, accumulated spin (not wrapped)
+  float _wheelAngle = 0;                          // degrees, accumulated spin (not wrapped)
   float _wheelSpeed = 0;  // spin rate of the last frame: path speed × SpeedCoeff
   float _lastAngle = 0;   // degrees: the heading in the previous animated frame
   bool _canRotate = true;

@@ -33,12 +33,12 @@ class Paths : public test::World {
     Load(R"({"objects": [
       {"name": "Circle", "components": [{"type": "WaypointPath", "closed": true,
         "samplesPerSegment": 24, "waypoints": [)" +
-             CircleWaypoints() + R"(]}]},
+         CircleWaypoints() + R"(]}]},
       {"name": "Road", "transform": {"position": [0, 0, 50], "rotation": [0, 90, 0]},
        "components": [{"type": "WaypointPath", "smooth": false,
         "waypoints": [[0, 0, 0], [0, 0, 30], [40, 0, 30]]}]},
       {"name": "Car", "components": [{"type": "PathFollower", "path": "Circle", )" +
-             followerFields + R"(}]}
+         followerFields + R"(}]}
     ]})");
     circle = Obj("Circle").GetComponent<WaypointPath>();
     road = Obj("Road").GetComponent<WaypointPath>();
@@ -80,7 +80,7 @@ TEST_F(Paths, AStraightOpenPathIsClampedToItsEndsAndPlacedByItsObject) {
   const struct {
     float distance;
     Vec3 expected;
-  } cases[] = {{-5, {0, 0, 50}}, {0, {0, 0, 50}}, {15, {15, 0, 50}},
+  } cases[] = {{-5, {0, 0, 50}},  {0, {0, 0, 50}},   {15, {15, 0, 50}},
                {30, {30, 0, 50}}, {50, {30, 0, 30}}, {99, {30, 0, 10}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.distance);
@@ -182,8 +182,8 @@ TEST_F(Paths, AFollowerCoversItsSpeedInMetresPerSecondAndGoesBackWhenNegative) {
   const float start = car->distance;
   Steps(100);  // 2 s
   EXPECT_NEAR(car->distance - start, 20.0f, 0.01f);
-  EXPECT_NEAR(glm::distance(Obj("Car").transform().position(), circle->PointAt(car->distance)),
-              0, 1e-4f);
+  EXPECT_NEAR(glm::distance(Obj("Car").transform().position(), circle->PointAt(car->distance)), 0,
+              1e-4f);
   car->SetSpeed(-5);
   Steps(50);
   EXPECT_NEAR(car->distance - start, 15.0f, 0.01f);

@@ -207,8 +207,8 @@ TEST_F(TrafficCar, TheFrontWheelsTurnByTheHeadingChangeTheShortWayRound) {
     float from, to;  // headings of two frames, degrees
     float turn;      // the front wheels' turn on the second
   };
-  const Case cases[] = {{359, 1, 20},  {1, 359, -20}, {10, 13, 30},
-                        {10, 20, 60},  {20, 5, -60},  {90, 90, 0}};
+  const Case cases[] = {{359, 1, 20}, {1, 359, -20}, {10, 13, 30},
+                        {10, 20, 60}, {20, 5, -60},  {90, 90, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
     body.SetLocalEulerAngles(Vec3(0, c.from, 0));

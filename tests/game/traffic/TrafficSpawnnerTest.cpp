@@ -58,9 +58,9 @@ class Spawner : public test::World {
 
 TEST_F(Spawner, FillsEachPathWithAsManyCarsAsFitSpreadAtRandomGaps) {
   struct Case {
-    float seconds;   // of travel along the path
-    size_t cars;     // that fit, at most _traffic
-    float spare;     // most extra seconds in one gap: (D - 1.5 count) / (count - 1)
+    float seconds;  // of travel along the path
+    size_t cars;    // that fit, at most _traffic
+    float spare;    // most extra seconds in one gap: (D - 1.5 count) / (count - 1)
   };
   const Case cases[] = {{10, 6, 0.2f}, {30, 12, 12.0f / 11}};
   for (const Case& c : cases) {
@@ -100,9 +100,9 @@ TEST_F(Spawner, TheSameSeedGivesTheSameSpreadAndAnotherSeedAnother) {
   EXPECT_NE(startsFor(6), a);
   // The draws spread over the spare time, not stuck at one end of it.
   const std::vector<float> gaps = Gaps(a);
-  EXPECT_GT(*std::max_element(gaps.begin(), gaps.end()) -
-                *std::min_element(gaps.begin(), gaps.end()),
-            0.2f);
+  EXPECT_GT(
+      *std::max_element(gaps.begin(), gaps.end()) - *std::min_element(gaps.begin(), gaps.end()),
+      0.2f);
 }
 
 TEST_F(Spawner, APathOfOneCarOrOfNoneKeepsOnlyItsFirstCarAtTheStart) {

@@ -1,0 +1,151 @@
+// The practice ground's traffic in the real driving scene (free driving): four paths of twelve
+// cars, each cheap to draw, that keep moving through the cross-street junction when it is run
+// by lights (plain stop zones switched here, in the incoming lanes before the stop lines, as
+// the junction's lights do), and a car that stands behind the player's car while it waits and
+// drives on once it has gone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/input/Input.h"
+#include "engine/path/PathFollower.h"
+#include "engine/physics/VehicleController.h"
+#include "engine/prefs/PreferencesStore.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/SaveSystem.h"
+#include "game/core/StaticHelper.h"
+#include "game/traffic/Radar.h"
+#include "game/traffic/TrafficSpawnner.h"
+#include "support/World.h"
+
+namespace pl {
+namespace {
+
+class PracticeTraffic : public test::World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    SceneManager::SetContentRoots({std::string(PARKLINE_SOURCE_DIR) + "/content",
+                                   std::string(PARKLINE_SOURCE_DIR) + "/tests/content"});
+    AudioDevice::OpenNull();
+    PreferencesStore::Install(nullptr);
+    StaticHelper::gameMode = 0;
+    SaveSystem::SetSelectedVehicle(0);
+    SceneManager::LoadScene("Game");
+    Step(2);
+    spawner = scene().FindObjectOfType<TrafficSpawnner>();
+    ASSERT_NE(spawner, nullptr);
+    ground = &Obj("Free Mode/Practice Ground");
+    for (const auto& path : spawner->_pathFollowers)
+      for (const auto& f : path) cars.push_back(f.get());
+    player = scene().FindObjectOfType<VehicleController>();
+    ASSERT_NE(player, nullptr);
+  }
+  void TearDown() override {
+    Input::Reset();
+    World::TearDown();
+    SceneManager::SetContentRoots({});
+    StaticHelper::gameMode = 1;
+  }
+  // A point of the practice ground (its own coordinates) in the world.
+  Vec3 World(float x, float z) { return ground->transform().TransformPoint(Vec3(x, 0, z)); }
+  // A stop zone 3 m deep across the incoming lane at (x, z), switched off.
+  SceneObject& StopZone(float x, float z, bool alongX) {
+    SceneObject& o = scene().Instantiate("TestStopZone", World(x, z) + Vec3(0, 1, 0),
+                                         math::Euler(0, alongX ? 90.0f : 0.0f, 0));
+    o.SetActive(false);
+    return o;
+  }
+  // Standing frames of each car, the longest run, over `seconds` with the junction's lights
+  // cycling: north-south green 12 s, all red 3 s, east-west green 12 s, all red 3 s.
+  void DriveWithLights(double seconds, std::vector<int>& longest, std::vector<float>& travelled) {
+    // The incoming lanes of the junction at (-50, 0): north- and southbound on x = -48.25 and
+    // -51.75, east- and westbound on z = -1.75 and 1.75; the stop lines 4 m out from its centre.
+    SceneObject* northSouth[] = {&StopZone(-48.25f, -5.5f, false), &StopZone(-51.75f, 5.5f, false)};
+    SceneObject* eastWest[] = {&StopZone(-55.5f, -1.75f, true), &StopZone(-44.5f, 1.75f, true)};
+    std::vector<float> last(cars.size());
+    std::vector<int> standing(cars.size(), 0);
+    longest.assign(cars.size(), 0);
+    travelled.assign(cars.size(), 0);
+    for (size_t i = 0; i < cars.size(); ++i) last[i] = cars[i]->distance;
+    const int frames = static_cast<int>(seconds * 60);
+    for (int frame = 0; frame < frames; ++frame) {
+      const double t = std::fmod(frame / 60.0, 30.0);
+      for (SceneObject* z : northSouth) z->SetActive(t >= 12);
+      for (SceneObject* z : eastWest) z->SetActive(t < 15 || t >= 27);
+      Step();
+      for (size_t i = 0; i < cars.size(); ++i) {
+        const float moved = std::abs(cars[i]->distance - last[i]);
+        travelled[i] += moved < 50 ? moved : 0;  // not across the end of a lap
+        last[i] = cars[i]->distance;
+        standing[i] = moved < 1e-4f ? standing[i] + 1 : 0;
+        longest[i] = std::max(longest[i], standing[i]);
+      }
+    }
+  }
+  Vec3 PlayerPosition() { return player->transform().position(); }
+
+  SceneObject* ground = nullptr;
+  TrafficSpawnner* spawner = nullptr;
+  VehicleController* player = nullptr;
+  std::vector<PathFollower*> cars;
+};
+
+TEST_F(PracticeTraffic, FourPathsOfTwelveCarsOfAtMostSixDrawsEachKeepMovingThroughTheJunction) {
+  ASSERT_EQ(spawner->_pathFollowers.size(), 4u);
+  for (const auto& path : spawner->_pathFollowers) EXPECT_EQ(path.size(), 12u);
+  for (PathFollower* car : cars) {
+    std::vector<MeshRenderer*> renderers;
+    car->gameObject().GetComponentsInChildren(renderers);
+    size_t draws = 0;
+    for (MeshRenderer* r : renderers) {
+      if (r->isActiveAndEnabled() && r->mesh())
+        draws +=
+            std::max(r->mesh()->submeshes.size(), r->materials.size()) + (r->castShadow ? 1 : 0);
+    }
+    EXPECT_LE(draws, 6u) << car->gameObject().Path();
+  }
+  // The player's car waits in the yard, out of the way.
+  player->transform().SetPosition(World(38, 0) + Vec3(0, 0.3f, 0));
+  std::vector<int> longest;
+  std::vector<float> travelled;
+  DriveWithLights(150, longest, travelled);
+  for (size_t i = 0; i < cars.size(); ++i) {
+    SCOPED_TRACE("path " + std::to_string(i / 12) + ", car " + std::to_string(i % 12));
+    EXPECT_GT(travelled[i], 300.0f) << "about 1200 m unhindered, 150 m in a jam";
+    EXPECT_LT(longest[i], 30 * 60) << "stood half a minute: a jam";
+  }
+}
+
+TEST_F(PracticeTraffic, TheCarBehindThePlayerStandsWhileItWaitsAndDrivesOnAfterIt) {
+  // The player starts in the clockwise lane of the ring's west side; the clockwise path's last
+  // car comes up behind it.
+  const Vec3 start = PlayerPosition();
+  Step(10 * 60);
+  PathFollower* behind = nullptr;
+  for (const auto& f : spawner->_pathFollowers[0]) {
+    Radar* radar = f->gameObject().FindChild("Sensor")->GetComponent<Radar>();
+    if (radar->obstacleCount() > 0 && glm::distance(f->transform().position(), start) < 12)
+      behind = f.get();
+  }
+  ASSERT_NE(behind, nullptr) << "a car waits behind the player";
+  EXPECT_EQ(behind->GetSpeed(), 0);
+  const Vec3 waiting = behind->transform().position();
+  Step(120);
+  EXPECT_LT(glm::distance(behind->transform().position(), waiting), 1e-3f);
+  // Off it goes up the road, and once it is clear the traffic follows.
+  Input::BeginFrame();
+  Input::OnKey(Key::Up, true);  // the gas, held
+  for (int i = 0; i < 600 && glm::distance(PlayerPosition(), start) < 15; ++i) Step();
+  Step(120);
+  EXPECT_GT(glm::distance(behind->transform().position(), waiting), 5.0f);
+  EXPECT_GT(behind->GetSpeed(), 0);
+}
+
+}  // namespace
+}  // namespace pl
