@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/DesktopBridge.h"
+#include "engine/ads/SimulatedAdvert.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/input/Input.h"
 #include "engine/path/PathFollower.h"
@@ -17,10 +19,13 @@
 #include "engine/prefs/PreferencesStore.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
+#include "game/level/GameEvents.h"
 #include "game/traffic/Radar.h"
 #include "game/traffic/TrafficSpawnner.h"
+#include "support/EventRecorder.h"
 #include "support/World.h"
 
 namespace pl {
@@ -48,6 +53,7 @@ class PracticeTraffic : public test::World {
   }
   void TearDown() override {
     Input::Reset();
+    DesktopBridge::SetFixedOutcome(std::nullopt);
     World::TearDown();
     SceneManager::SetContentRoots({});
     StaticHelper::gameMode = 1;
@@ -145,6 +151,52 @@ TEST_F(PracticeTraffic, TheCarBehindThePlayerStandsWhileItWaitsAndDrivesOnAfterI
   Step(120);
   EXPECT_GT(glm::distance(behind->transform().position(), waiting), 5.0f);
   EXPECT_GT(behind->GetSpeed(), 0);
+}
+
+TEST_F(PracticeTraffic,
+       ACrashIntoTrafficWoundBackWithAWatchedVideoPutsEveryCarBackFiveSecondsEarlier) {
+  // Contacts count as crashes as in a lesson; the advert plays to its end, as with --ads finish.
+  StaticHelper::gameMode = 1;
+  DesktopBridge::SetFixedOutcome(AdOutcome::Finish);
+  test::EventRecorder bus{"RestartByCollision", "Rewind", "StopRewind"};
+  struct Snapshot {
+    double time;
+    std::vector<Vec3> cars;
+  };
+  std::vector<Snapshot> history;
+  auto snap = [&] {
+    Snapshot s{Time::time(), {}};
+    for (PathFollower* car : cars) s.cars.push_back(car->transform().position());
+    history.push_back(std::move(s));
+  };
+  // Full gas up the clockwise lane into the back of the traffic ahead.
+  Input::BeginFrame();
+  Input::OnKey(Key::Up, true);
+  for (int i = 0; i < 60 * 60 && bus.Count("RestartByCollision") == 0; ++i) {
+    Step();
+    snap();
+  }
+  ASSERT_EQ(bus.Count("RestartByCollision"), 1u) << "no crash within a minute";
+  Input::OnKey(Key::Up, false);
+  const double crashAt = Time::time();
+  ASSERT_GT(crashAt - history.front().time, 6.0) << "a crash before five seconds of history";
+  for (PathFollower* car : cars) EXPECT_TRUE(car->isPaused());
+
+  // The pre-crash dialog's rewind: the video, then the rewind of everything.
+  scene().FindObjectOfType<GameEvents>()->ClickRewindTime();
+  for (int i = 0; i < 20 * 60 && bus.Count("StopRewind") < cars.size() + 1; ++i) Step();
+  ASSERT_EQ(bus.Count("Rewind"), 1u);
+  ASSERT_EQ(bus.Count("StopRewind"), cars.size() + 1) << "every car and the player's";
+  // Recording began with the first press on the gas; the histories hold the last 5.02 s.
+  const double target = crashAt - 5.02;
+  const Snapshot* before = &history.front();
+  for (const Snapshot& s : history) {
+    if (std::abs(s.time - target) < std::abs(before->time - target)) before = &s;
+  }
+  for (size_t i = 0; i < cars.size(); ++i) {
+    SCOPED_TRACE("path " + std::to_string(i / 12) + ", car " + std::to_string(i % 12));
+    EXPECT_LT(glm::distance(cars[i]->transform().position(), before->cars[i]), 0.3f);
+  }
 }
 
 }  // namespace
