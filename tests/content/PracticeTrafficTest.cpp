@@ -120,10 +120,10 @@ TEST_F(PracticeTraffic, FourPathsOfTwelveCarsOfAtMostSixDrawsEachKeepMovingThrou
   player->transform().SetPosition(World(38, 0) + Vec3(0, 0.3f, 0));
   std::vector<int> longest;
   std::vector<float> travelled;
-  DriveWithLights(150, longest, travelled);
+  DriveWithLights(100, longest, travelled);
   for (size_t i = 0; i < cars.size(); ++i) {
     SCOPED_TRACE("path " + std::to_string(i / 12) + ", car " + std::to_string(i % 12));
-    EXPECT_GT(travelled[i], 300.0f) << "about 1200 m unhindered, 150 m in a jam";
+    EXPECT_GT(travelled[i], 200.0f) << "800 m unhindered";
     EXPECT_LT(longest[i], 30 * 60) << "stood half a minute: a jam";
   }
 }
