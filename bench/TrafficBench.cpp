@@ -2,9 +2,10 @@
 // traffic cars on four paths (sensors, wheels, rewind recorders, path followers) and the
 // player's car driving, against the same scene with the traffic switched off; the traffic's
 // share of a frame is the difference. The floor: bare Bullet moving the same 48 kinematic
-// bodies (body box, two car zones and the sensor as triggers) along the same paths at the same
-// speed, stepped as often per frame (50 steps a second at 60 frames), with the step's contact
-// manifolds walked as a trigger report would. Also counts heap allocations per frame.
+// bodies (body box, two car zones and the sensor as triggers) through the poses the game gave
+// them (50 s of a run, replayed), stepped as often per frame (50 steps a second at 60 frames),
+// with the step's contact manifolds walked as a trigger report would. Also counts heap
+// allocations per frame.
 //
 // Goals: the traffic's cost at most 1.3 times the floor; no allocation per frame once running.
 //   build/dev/bench/bench_TrafficBench
@@ -19,7 +20,6 @@
 #include "CountingAllocator.h"
 #include "engine/log/Log.h"
 #include "engine/path/PathFollower.h"
-#include "engine/path/WaypointPath.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -92,6 +92,8 @@ BENCHMARK(BM_FrameWithoutTraffic)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 // ---- the floor ------------------------------------------------------------------------------
 
+enum : int { kKinematic = 4, kBodyTrigger = 16 };
+
 struct BareTraffic {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -101,8 +103,6 @@ struct BareTraffic {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   struct Car {
-    const WaypointPath* path;
-    float start;        // metres along the path
     btRigidBody* body;  // the solid box
     Vec3 bodyCentre;    // its local centre
     btCollisionObject* triggers[3];
@@ -124,7 +124,7 @@ struct BareTraffic {
     std::vector<PathFollower*> followers;
     scene.FindObjectsOfType(followers);
     for (PathFollower* f : followers) {
-      Car car{f->path.get(), f->distance, nullptr, Vec3(0), {}, {}};
+      Car car{nullptr, Vec3(0), {}, {}};
       const char* parts[] = {"Front Zone", "Rear Zone", "Sensor"};
       auto* bodyBox = f->gameObject().FindChild("Body")->GetComponent<BoxCollider>();
       auto body = std::make_unique<btRigidBody>(
@@ -142,8 +142,8 @@ struct BareTraffic {
         t->setCollisionShape(Box(part->GetComponent<BoxCollider>()->size()));
         t->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                              btCollisionObject::CF_KINEMATIC_OBJECT);
+        world.addCollisionObject(t.get(), kBodyTrigger, kKinematic | kBodyTrigger);
         t->forceActivationState(DISABLE_DEACTIVATION);
-        world.addCollisionObject(t.get());
         t->setIgnoreCollisionCheck(car.body, true);
         car.body->setIgnoreCollisionCheck(t.get(), true);
         car.triggers[i] = t.get();
@@ -153,12 +153,23 @@ struct BareTraffic {
     }
   }
 
+  // Poses of every car, frame after frame, as the game moved them (sensors, queues, lights
+  // and all), replayed in a loop: the bare world moves exactly what ours moved.
+  std::vector<std::pair<Vec3, Quat>> poses;
+  size_t frameCount = 0, next = 0;
+
+  void Record(const std::vector<PathFollower*>& followers) {
+    for (PathFollower* f : followers)
+      poses.emplace_back(f->transform().position(), f->transform().rotation());
+    ++frameCount;
+  }
+
   void Step() {
     time += 0.02;
-    for (Car& c : cars) {
-      const float d = c.start + static_cast<float>(time) * 8;
-      const Vec3 p = c.path->PointAt(d);
-      const Quat q = math::LookRotation(c.path->DirectionAt(d));
+    const size_t frame = next++ % frameCount;
+    for (size_t k = 0; k < cars.size(); ++k) {
+      Car& c = cars[k];
+      const auto& [p, q] = poses[frame * cars.size() + k];
       const btQuaternion bq(q.x, q.y, q.z, q.w);
       const Vec3 centre = p + q * c.bodyCentre;
       c.body->setWorldTransform(btTransform(bq, btVector3(centre.x, centre.y, centre.z)));
@@ -176,6 +187,13 @@ struct BareTraffic {
 void BM_BareBulletTraffic(benchmark::State& state) {
   Scene& scene = Load(true);
   BareTraffic bare(scene);
+  std::vector<PathFollower*> followers;
+  scene.FindObjectsOfType(followers);
+  bare.poses.reserve(followers.size() * 3000);
+  for (int i = 0; i < 3000; ++i) {
+    FrameLoop::RunFrame(1 / 60.0f);
+    bare.Record(followers);
+  }
   for (int i = 0; i < 500; ++i) bare.Step();
   const long before = pl::bench::AllocationCount();
   long frames = 0;
@@ -191,6 +209,9 @@ void BM_BareBulletTraffic(benchmark::State& state) {
   }
   state.counters["allocs_per_frame"] =
       static_cast<double>(pl::bench::AllocationCount() - before) / static_cast<double>(frames);
+  state.counters["manifolds"] = bare.dispatcher.getNumManifolds();
+
+  state.counters["overlaps"] = bare.broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
   state.counters["pairs_per_step"] = static_cast<double>(bare.reported) / (bare.time / 0.02);
   SceneManager::UnloadAll();
 }

@@ -47,6 +47,7 @@ void PathFollower::Initialise(Tween& t) {
 void PathFollower::SetPath(WaypointPath* route) {
   path.Reset(route);
   distance = 0;
+  _placed = false;
   const bool wasPlaying = _tween.isPlaying();
   std::function<void(Tween&)> init = std::move(_tween.onInitialise);
   _tween = Tween();
@@ -76,11 +77,13 @@ void PathFollower::Resume() {
 
 void PathFollower::GotoTime(float seconds) {
   _tween.Goto(seconds, false);
+  _placed = false;
   Place();
 }
 
 void PathFollower::Start() {
   _tween.ForceInit();
+  _placed = false;
   Place();
 }
 
@@ -95,14 +98,20 @@ void PathFollower::FixedUpdate() {
 void PathFollower::Place() {
   const WaypointPath* route = path.get();
   if (!route) return;
-  distance = _tween.Position() * route->Length();
+  const float place = _tween.Position() * route->Length();
+  const bool reversed = _tween.cycleReversed();
+  // A standing car is not placed again: its pose is already there (queues, red lights).
+  if (_placed && place == distance && reversed == _placedReversed) return;
+  distance = place;
+  _placed = true;
+  _placedReversed = reversed;
   Transform& t = transform();
+  Vec3 point, ahead;
+  route->PoseAt(distance, point, ahead);
   if (faceDirection) {
-    Vec3 ahead = route->DirectionAt(distance);
-    if (_tween.cycleReversed()) ahead = -ahead;
-    t.SetPositionAndRotation(route->PointAt(distance), math::LookRotation(ahead));
+    t.SetPositionAndRotation(point, math::LookRotation(reversed ? -ahead : ahead));
   } else {
-    t.SetPosition(route->PointAt(distance));
+    t.SetPosition(point);
   }
 }
 

@@ -59,6 +59,8 @@ class PathFollower : public Component {
 
   Tween _tween;
   float _tweenSpeed = 1;  // m/s the tween's cycle was timed for
+  bool _placed = false;   // the object stands where `distance` says
+  bool _placedReversed = false;
 };
 
 }  // namespace pl

@@ -78,6 +78,9 @@ void WaypointPath::EnsureBuilt() const {
                                 : glm::mix(at(i), at(i + 1), t));
     }
   }
+  // Baked into the world where the object stands now: queries then need no matrices.
+  const Mat4 toWorld = transform().localToWorldMatrix();
+  for (Vec3& p : _samples) p = Vec3(toWorld * Vec4(p, 1));
   _lengths.resize(_samples.size());
   _lengths[0] = 0;
   for (size_t i = 1; i < _samples.size(); ++i)
@@ -97,9 +100,9 @@ float WaypointPath::Wrap(float distance) const {
   return std::clamp(distance, 0.0f, length);
 }
 
-Vec3 WaypointPath::LocalPointAt(float distance, size_t* sampleOut) const {
+Vec3 WaypointPath::SampledPointAt(float distance, size_t* sampleOut) const {
   EnsureBuilt();
-  if (_samples.empty()) return Vec3(0);
+  if (_samples.empty()) return transform().position();
   if (_samples.size() == 1) {
     if (sampleOut) *sampleOut = 0;
     return _samples[0];
@@ -117,23 +120,33 @@ Vec3 WaypointPath::LocalPointAt(float distance, size_t* sampleOut) const {
 }
 
 Vec3 WaypointPath::PointAt(float distance) const {
-  return transform().TransformPoint(LocalPointAt(distance));
+  return SampledPointAt(distance);
 }
 
-Vec3 WaypointPath::DirectionAt(float distance) const {
-  size_t lo = 0;
-  LocalPointAt(distance, &lo);
+Vec3 WaypointPath::SampledDirection(size_t lo) const {
   if (_samples.size() < 2) return math::kForward;
   // The segment's own direction; zero-length segments (repeated waypoints) look further on.
   for (size_t i = lo; i + 1 < _samples.size(); ++i) {
     const Vec3 d = _samples[i + 1] - _samples[i];
-    if (glm::dot(d, d) > 1e-10f) return glm::normalize(transform().TransformDirection(d));
+    if (glm::dot(d, d) > 1e-10f) return glm::normalize(d);
   }
   for (size_t i = lo; i > 0; --i) {
     const Vec3 d = _samples[i] - _samples[i - 1];
-    if (glm::dot(d, d) > 1e-10f) return glm::normalize(transform().TransformDirection(d));
+    if (glm::dot(d, d) > 1e-10f) return glm::normalize(d);
   }
   return math::kForward;
+}
+
+Vec3 WaypointPath::DirectionAt(float distance) const {
+  size_t lo = 0;
+  SampledPointAt(distance, &lo);
+  return SampledDirection(lo);
+}
+
+void WaypointPath::PoseAt(float distance, Vec3& point, Vec3& direction) const {
+  size_t lo = 0;
+  point = SampledPointAt(distance, &lo);
+  direction = SampledDirection(lo);
 }
 
 float WaypointPath::DistanceAtWaypoint(int index) const {

@@ -1,9 +1,10 @@
 // A route through the level: waypoints in the path object's local space, open or closed, joined
 // by a smooth curve (centripetal Catmull-Rom) or by straight lines. The curve is sampled once
-// into an arc-length table, so a point `distance` metres along it is found by a binary search:
-// a path follower moving at v metres per second covers v metres of road, on bends too. The
-// traffic cars and the course builder's path props are made of these. Queries allocate nothing
-// once the table is built (on the first query, or by Rebuild()).
+// into an arc-length table in world space, where the path's object is at that moment (the
+// first query, or Rebuild() after moving the object or changing the waypoints), so a point
+// `distance` metres along it is found by a binary search: a path follower moving at v metres
+// per second covers v metres of road, on bends too. The traffic cars and the course builder's
+// path props are made of these. Queries allocate nothing once the table is built.
 #pragma once
 
 #include <vector>
@@ -29,6 +30,8 @@ class WaypointPath : public Component {
   Vec3 PointAt(float distance) const;
   // The world direction of travel there (unit length; +Z for a path without length).
   Vec3 DirectionAt(float distance) const;
+  // Both at once (one search).
+  void PoseAt(float distance, Vec3& point, Vec3& direction) const;
   // Metres from the first waypoint to waypoint `index` (clamped to the waypoints).
   float DistanceAtWaypoint(int index) const;
 
@@ -37,13 +40,14 @@ class WaypointPath : public Component {
 
  private:
   void EnsureBuilt() const;
-  Vec3 LocalPointAt(float distance, size_t* sampleOut = nullptr) const;
+  Vec3 SampledPointAt(float distance, size_t* sampleOut = nullptr) const;
+  Vec3 SampledDirection(size_t sample) const;
   float Wrap(float distance) const;
 
   // Built on demand from the settings above.
   mutable bool _built = false;
-  mutable std::vector<Vec3> _samples;         // local points along the curve
-  mutable std::vector<float> _lengths;        // metres from the start to each sample
+  mutable std::vector<Vec3> _samples;         // world points along the curve
+  mutable std::vector<float> _lengths;        // metres from the start to each sample (world)
   mutable std::vector<float> _waypointStart;  // metres from the start to each waypoint
 };
 

@@ -15,16 +15,21 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/input/Input.h"
 #include "engine/path/PathFollower.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/prefs/PreferencesStore.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "game/core/FirstFrameCallback.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/GameEvents.h"
+#include "game/level/RewindManager.h"
 #include "game/traffic/Radar.h"
+#include "game/traffic/TrafficItem.h"
 #include "game/traffic/TrafficSpawnner.h"
+#include "game/traffic/WheelManager.h"
 #include "support/EventRecorder.h"
 #include "support/World.h"
 
@@ -196,6 +201,48 @@ TEST_F(PracticeTraffic,
   for (size_t i = 0; i < cars.size(); ++i) {
     SCOPED_TRACE("path " + std::to_string(i / 12) + ", car " + std::to_string(i % 12));
     EXPECT_LT(glm::distance(cars[i]->transform().position(), before->cars[i]), 0.3f);
+  }
+}
+
+class TrafficTemplates : public test::World {};
+
+TEST_F(TrafficTemplates, EveryBodyStyleAndColourIsACompleteTrafficCar) {
+  Load(R"({"objects": []})");
+  const char* names[] = {"TrafficHatchback", "TrafficHatchbackBlue", "TrafficHatchbackYellow",
+                         "TrafficSaloon",    "TrafficSaloonGreen",   "TrafficSaloonBlack",
+                         "TrafficVan",       "TrafficVanOrange",     "TrafficVanTeal",
+                         "TrafficLorry",     "TrafficLorryRed",      "TrafficLorryWhite"};
+  std::vector<std::pair<Color, Color>> looks;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    SceneObject& car = scene().Instantiate(name);
+    EXPECT_NE(car.GetComponent<PathFollower>(), nullptr);
+    EXPECT_NE(car.GetComponent<FirstFrameCallback>(), nullptr);
+    EXPECT_NE(car.GetComponent<TrafficItem>(), nullptr);
+    EXPECT_NE(car.GetComponent<RewindManager>(), nullptr);
+    ASSERT_NE(car.GetComponent<Rigidbody>(), nullptr);
+    EXPECT_TRUE(car.GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_EQ(car.FindChild("Body")->tag(), "Traffic");
+    EXPECT_EQ(car.FindChild("Front Zone")->tag(), "FrontCarZone");
+    EXPECT_EQ(car.FindChild("Rear Zone")->tag(), "RearCarZone");
+    Radar* radar = car.FindChild("Sensor")->GetComponent<Radar>();
+    ASSERT_NE(radar, nullptr);
+    EXPECT_EQ(radar->_pathFollower.get(), car.GetComponent<PathFollower>());
+    auto* wheels = car.GetComponent<WheelManager>();
+    ASSERT_NE(wheels, nullptr);
+    EXPECT_EQ(wheels->_wheels.size(), 4u);
+    EXPECT_EQ(wheels->_frontWheels.size(), 2u);
+    // The body is one batch of two materials: the paint and the dark trim.
+    auto* model = car.FindChild("Model")->GetComponent<MeshRenderer>();
+    ASSERT_EQ(model->materials.size(), 2u);
+    ASSERT_EQ(model->mesh()->submeshes.size(), 2u);
+    looks.emplace_back(model->materials[0].color, model->materials[1].color);
+  }
+  // Three colours of each style.
+  for (size_t i = 0; i < looks.size(); i += 3) {
+    EXPECT_FALSE(looks[i] == looks[i + 1]) << names[i];
+    EXPECT_FALSE(looks[i] == looks[i + 2]) << names[i];
+    EXPECT_FALSE(looks[i + 1] == looks[i + 2]) << names[i];
   }
 }
 

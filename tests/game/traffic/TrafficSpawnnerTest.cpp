@@ -156,5 +156,22 @@ TEST_F(Spawner, EachPathHasItsOwnCarsAndATemplateWithoutAFollowerMakesNone) {
   EXPECT_TRUE(Obj("Traffic").children().empty()) << "the copy without a follower is removed";
 }
 
+TEST_F(Spawner, ARoutePropIsAPathAndItsSpawnerSetByOverrides) {
+  // As a course builder places it: the route's own waypoints, car count, seed and cars.
+  Load(R"({"objects": [{"template": "TrafficRoute", "name": "Route",
+    "transform": {"position": [100, 0, 0]}, "overrides": [
+      {"object": "", "component": "WaypointPath",
+       "values": {"closed": false, "waypoints": [[0, 0, 0], [0, 0, 80]]}},
+      {"object": "", "component": "TrafficSpawnner",
+       "values": {"_traffic": 3, "_seed": 9, "_templateList": ["TestTrafficCar"]}}]}]})");
+  Step();
+  auto& s = *Obj("Route").GetComponent<TrafficSpawnner>();
+  ASSERT_EQ(s._pathFollowers.size(), 1u);
+  ASSERT_EQ(s._pathFollowers[0].size(), 3u);  // 8 s of road would take 5; the route asks for 3
+  for (const auto& f : s._pathFollowers[0]) {
+    EXPECT_NEAR(f->transform().position().x, 100, 1e-3f) << "on the placed route";
+  }
+}
+
 }  // namespace
 }  // namespace pl
