@@ -90,6 +90,8 @@ constexpr int kDriveFrames = 400;
 // Moves the follow camera along the main road so every frame draws a slightly different view.
 void DriveCamera(Scene& scene, int64_t frame) {
   SceneObject* cam = scene.FindPath("Follow Camera");
+  // The traffic scene raises the camera on a rig, so that the drive looks over the whole ring.
+  if (!cam) cam = scene.FindPath("Camera Rig/Follow Camera");
   const float z = -0.5f + static_cast<float>(frame % kDriveFrames) * 0.1f;
   cam->transform().SetLocalPosition({1.75f, 3.4f, z});
 }
@@ -297,6 +299,7 @@ int TakeShot(const char* path) {
     float x, y, z, pitch, yaw;
     if (std::sscanf(at, "%f %f %f %f %f", &x, &y, &z, &pitch, &yaw) == 5) {
       SceneObject* cam = scene.FindPath("Follow Camera");
+      if (!cam) cam = scene.FindPath("Camera Rig/Follow Camera");
       cam->transform().SetLocalPosition({x, y, z});
       cam->transform().SetLocalEulerAngles({pitch, yaw, 0});
     }
