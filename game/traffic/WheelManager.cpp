@@ -35,7 +35,9 @@ void WheelManager::Update() {
 
 void WheelManager::RotateWheel() {
   const PathFollower* follower = _pathFollower.get();
-  _wheelSpeed = (follower ? follower->GetSpeed() : 0.0f) * SpeedCoeff;
+  // A paused follower stands whatever its speed says (a sensor keeps setting it meanwhile).
+  const bool rolling = follower && !follower->isPaused();
+  _wheelSpeed = (rolling ? follower->GetSpeed() : 0.0f) * SpeedCoeff;
   _wheelAngle += Time::deltaTime() * _wheelSpeed * 5;
   const Quat spin = math::Euler(_wheelAngle, 0, 0);
   for (const Handle<SceneObject>& w : _wheels) {

@@ -191,6 +191,13 @@ TEST_F(TrafficCar, WheelsSpinAtFifteenHundredDegreesPerSecondPerUnitOfSpeed) {
   const Quat expected = math::Euler(wheels->_wheelAngle, 0, 0);
   EXPECT_LT(math::Angle(Obj("Wheels/RL").transform().localRotation(), expected), 0.01f);
 
+  // Standing paused (a parked player's car, a paused game) the wheels stand too.
+  drive->Pause();
+  const float paused = wheels->_wheelAngle;
+  Step(30);
+  EXPECT_EQ(wheels->_wheelAngle, paused);
+  drive->Resume();
+
   EventManager::Trigger(Events::RestartByCollision);
   const float frozen = wheels->_wheelAngle;
   Step(30);
