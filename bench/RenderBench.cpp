@@ -4,7 +4,9 @@
 //            1280x720, 2 llvmpipe threads;
 //   bare     the same triangles merged into one buffer and drawn with one plain shader, no UI,
 //            same size and threads: the cost of the pixels alone;
-//   game640  the showcase scene at 640x360 with 4 threads.
+//   game640  the showcase scene at 640x360 with 4 threads;
+// and the same three of the practice ground with its 48 traffic cars (traffic, trafficBare,
+// traffic640; the camera drives up the ring road among them).
 // The summary prints bare fps / game fps (goal: at most 1.3) of the best round and the median
 // of the rounds, the CPU time per frame of every thread (game / bare; steadier than the clock
 // on a busy machine) and the draw calls. PL_RENDER_BENCH_ROUNDS sets the rounds (default 3).
@@ -42,13 +44,21 @@
 namespace pl {
 namespace {
 
+// The scene of this run: the showcase, or with PL_RENDER_BENCH_SCENE=traffic the practice
+// ground with its 48 traffic cars.
 Scene& LoadShowcase() {
-  return SceneManager::LoadSceneFromJson(
+  const char* which = std::getenv("PL_RENDER_BENCH_SCENE");
+  const std::string file = which && std::string(which) == "traffic"
+                               ? "tests/scenes/TrafficRenderBench.json"
+                               : "tests/scenes/RenderShowcase.json";
+  Scene& scene = SceneManager::LoadSceneFromJson(
       "RenderShowcase",
-      SceneLoader::ReadJsonFile(std::string(PARKLINE_SOURCE_DIR) +
-                                "/tests/scenes/RenderShowcase.json")
-          .dump(),
-      "tests/scenes/RenderShowcase.json");
+      SceneLoader::ReadJsonFile(std::string(PARKLINE_SOURCE_DIR) + "/" + file).dump(), file);
+  // Traffic spreads its cars before the first frame and drives them for a second.
+  if (which) {
+    for (int i = 0; i < 60; ++i) FrameLoop::RunFrame(1 / 60.0f);
+  }
+  return scene;
 }
 
 // The driving HUD the game shows: pedals, steering arrows, a top bar, a speed picture.
@@ -80,6 +90,8 @@ constexpr int kDriveFrames = 400;
 // Moves the follow camera along the main road so every frame draws a slightly different view.
 void DriveCamera(Scene& scene, int64_t frame) {
   SceneObject* cam = scene.FindPath("Follow Camera");
+  // The traffic scene raises the camera on a rig, so that the drive looks over the whole ring.
+  if (!cam) cam = scene.FindPath("Camera Rig/Follow Camera");
   const float z = -0.5f + static_cast<float>(frame % kDriveFrames) * 0.1f;
   cam->transform().SetLocalPosition({1.75f, 3.4f, z});
 }
@@ -269,7 +281,9 @@ void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.
   state.counters["fps"] = fps;
   state.counters["drawCalls"] = 1;
   state.counters["triangles"] = static_cast<double>(indices.size() / 3);
-  Report("bare", fps, 1, static_cast<double>(indices.size() / 3), cpuMs);
+  const char* config = std::getenv("PL_RENDER_BENCH_CONFIG");
+  Report(config && std::string(config) == "trafficBare" ? "trafficBare" : "bare", fps, 1,
+         static_cast<double>(indices.size() / 3), cpuMs);
   SceneManager::UnloadAll();
 }
 
@@ -285,6 +299,7 @@ int TakeShot(const char* path) {
     float x, y, z, pitch, yaw;
     if (std::sscanf(at, "%f %f %f %f %f", &x, &y, &z, &pitch, &yaw) == 5) {
       SceneObject* cam = scene.FindPath("Follow Camera");
+      if (!cam) cam = scene.FindPath("Camera Rig/Follow Camera");
       cam->transform().SetLocalPosition({x, y, z});
       cam->transform().SetLocalEulerAngles({pitch, yaw, 0});
     }
@@ -300,6 +315,7 @@ int TakeShot(const char* path) {
 struct Config {
   const char* name;
   const char* threads;
+  const char* scene;  // PL_RENDER_BENCH_SCENE, or nullptr for the showcase
 };
 
 int RunChildren(int argc, char** argv) {
@@ -307,7 +323,9 @@ int RunChildren(int argc, char** argv) {
   const int fd = mkstemp(result);
   if (fd < 0) return 1;
   close(fd);
-  const Config configs[] = {{"game", "2"}, {"bare", "2"}, {"game640", "4"}};
+  const Config configs[] = {{"game", "2", nullptr},          {"bare", "2", nullptr},
+                            {"game640", "4", nullptr},       {"traffic", "2", "traffic"},
+                            {"trafficBare", "2", "traffic"}, {"traffic640", "4", "traffic"}};
   // Rounds alternate the runs. Other work on the machine only ever slows a run down, so the
   // best round is the closest to the renderer's own cost; the medians say what is typical.
   const char* roundsText = std::getenv("PL_RENDER_BENCH_ROUNDS");
@@ -317,6 +335,7 @@ int RunChildren(int argc, char** argv) {
       const pid_t pid = fork();
       if (pid == 0) {
         setenv("PL_RENDER_BENCH_CONFIG", cfg.name, 1);
+        if (cfg.scene) setenv("PL_RENDER_BENCH_SCENE", cfg.scene, 1);
         setenv("PL_RENDER_BENCH_RESULT", result, 1);
         setenv("LP_NUM_THREADS", cfg.threads, 1);
         execv("/proc/self/exe", argv);
@@ -331,12 +350,15 @@ int RunChildren(int argc, char** argv) {
   std::string name;
   double fps = 0, calls = 0, tris = 0, cpu = 0;
   // One record per run in round order: game, bare, game640.
-  std::vector<Result> game, bare, small;
+  std::vector<Result> game, bare, small, traffic, trafficBare, traffic640;
   while (in >> name >> fps >> calls >> tris >> cpu) {
     const Result r{name, fps, calls, tris, cpu};
     if (name == "game") game.push_back(r);
     if (name == "bare") bare.push_back(r);
     if (name == "game640") small.push_back(r);
+    if (name == "traffic") traffic.push_back(r);
+    if (name == "trafficBare") trafficBare.push_back(r);
+    if (name == "traffic640") traffic640.push_back(r);
   }
   std::remove(result);
   if (game.empty() || bare.empty()) {
@@ -377,6 +399,24 @@ int RunChildren(int argc, char** argv) {
       rounds, g.triangles, b.triangles, median(drawCalls), g.fps, b.fps, b.fps / g.fps,
       median(gameFps), median(bareFps), median(ratios), median(cpuRatios),
       small.empty() ? 0.0 : best(small).fps, median(smallFps));
+  if (!traffic.empty() && !trafficBare.empty()) {
+    std::vector<double> tRatios, tCpu, tCalls, tSmall;
+    for (size_t i = 0; i < std::min(traffic.size(), trafficBare.size()); ++i) {
+      tRatios.push_back(trafficBare[i].fps / traffic[i].fps);
+      if (trafficBare[i].cpuMs > 0) tCpu.push_back(traffic[i].cpuMs / trafficBare[i].cpuMs);
+      tCalls.push_back(traffic[i].drawCalls);
+    }
+    for (const Result& r : traffic640) tSmall.push_back(r.fps);
+    const Result tg = best(traffic), tb = best(trafficBare);
+    std::printf(
+        "practice ground with 48 traffic cars: %.0f triangles drawn per frame, %.1f draw calls "
+        "(median)\n"
+        "  1280x720, 2 threads, best round: game %.1f fps, bare %.1f fps, bare/game %.2f; "
+        "median bare/game %.2f (goal <= 1.3), CPU time game/bare %.2f\n"
+        "  640x360, 4 threads: game %.1f fps best, %.1f median (goal >= 60)\n",
+        tg.triangles, median(tCalls), tg.fps, tb.fps, tb.fps / tg.fps, median(tRatios),
+        median(tCpu), traffic640.empty() ? 0.0 : best(traffic640).fps, median(tSmall));
+  }
   return 0;
 }
 
@@ -390,18 +430,19 @@ int main(int argc, char** argv) {
   const char* config = std::getenv("PL_RENDER_BENCH_CONFIG");
   if (!config) return pl::RunChildren(argc, argv);
   const std::string c = config;
-  if (c == "game")
-    benchmark::RegisterBenchmark("Render/game", pl::RunGame, "game")
+  if (c == "game" || c == "traffic")
+    benchmark::RegisterBenchmark("Render/game", pl::RunGame, c == "game" ? "game" : "traffic")
         ->Args({1280, 720})
         ->Iterations(pl::kDriveFrames)
         ->UseRealTime();
-  else if (c == "bare")
+  else if (c == "bare" || c == "trafficBare")
     benchmark::RegisterBenchmark("Render/bare", pl::RunBare)
         ->Args({1280, 720})
         ->Iterations(pl::kDriveFrames)
         ->UseRealTime();
   else
-    benchmark::RegisterBenchmark("Render/game640", pl::RunGame, "game640")
+    benchmark::RegisterBenchmark("Render/game640", pl::RunGame,
+                                 c == "game640" ? "game640" : "traffic640")
         ->Args({640, 360})
         ->Iterations(pl::kDriveFrames)
         ->UseRealTime();

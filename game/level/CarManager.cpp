@@ -49,7 +49,7 @@ void CarManager::Awake() {
 void CarManager::OnEnable() {
   EventManager::StartListening(Events::CarMoved, this, &CarManager::MovedCar);
   EventManager::StartListening(Events::StopRewind, this, &CarManager::ResetMovedCar);
-  EventManager::StartListening(Events::SuccessfulParking, this, &CarManager::StopCar);
+  EventManager::StartListening(Events::SuccessfulParking, this, &CarManager::Parked);
   EventManager::StartListening(Events::CheckParking, this, &CarManager::CheckParking);
   EventManager::StartListening(Events::StopCar, this, &CarManager::StopCar);
   EventManager::StartListening(Events::ResumeGame, this, &CarManager::ResumeCar);
@@ -60,7 +60,7 @@ void CarManager::OnEnable() {
 void CarManager::OnDisable() {
   EventManager::StopListening(Events::CarMoved, this, &CarManager::MovedCar);
   EventManager::StopListening(Events::StopRewind, this, &CarManager::ResetMovedCar);
-  EventManager::StopListening(Events::SuccessfulParking, this, &CarManager::StopCar);
+  EventManager::StopListening(Events::SuccessfulParking, this, &CarManager::Parked);
   EventManager::StopListening(Events::CheckParking, this, &CarManager::CheckParking);
   EventManager::StopListening(Events::StopCar, this, &CarManager::StopCar);
   EventManager::StopListening(Events::ResumeGame, this, &CarManager::ResumeCar);
@@ -89,6 +89,11 @@ void CarManager::StopCar() {
   if (Rigidbody* body = GetComponent<Rigidbody>())
     body->SetConstraints(RigidbodyConstraints::FreezeAll);
   if (VehicleController* car = _car.get()) car->maxEngineSoundVolume = 0;
+}
+
+void CarManager::Parked() {
+  _parked = true;
+  StopCar();
 }
 
 void CarManager::ResumeCar() {
@@ -142,6 +147,9 @@ void CarManager::OnCollisionEnter(Collision& collision) {
   // In free driving only people count; in career any contact of the body is a
   // crash.
   if (StaticHelper::gameMode == 0 && !collision.collider.CompareTag("People")) return;
+  // The run is over once the car is parked: a touch then must not open the crash dialog over
+  // the result.
+  if (_parked) return;
   EventManager::Trigger(Events::RestartByCollision);
   StopCar();
 }

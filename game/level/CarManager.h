@@ -35,11 +35,14 @@ class CarManager : public Component {
   const Vec3& ParkingSize() const { return _parkingSize; }
   // Frozen by the run (StopCar) and not released since (ResumeCar).
   bool frozen() const { return _frozen; }
+  // The parking was confirmed: from then on a contact is no crash.
+  bool parked() const { return _parked; }
 
   void MovedCar();
   void ResetMovedCar();
   void StopCar();
   void ResumeCar();
+  void Parked();
   void CheckParking();
   void CheckSpeed();
   void StopCheckSpeed();
@@ -55,6 +58,7 @@ class CarManager : public Component {
   void Book(int points, const char* text, std::string& line, int& lineFor);
 
   bool _frozen = false;
+  bool _parked = false;
   // The penalty lines, kept so that a periodic check does not build them again.
   std::string _speedingLine, _seatBeltLine;
   int _speedingLineFor = 1, _seatBeltLineFor = 1;  // the points each line was built for

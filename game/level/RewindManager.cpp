@@ -60,7 +60,9 @@ void RewindManager::FixedUpdate() {
 
 void RewindManager::RecordStep() {
   const Transform& t = transform();
-  _rewindFrames.PushFront(RewindStructure(t.position(), t.rotation()));
+  const PathFollower* follower = _pathFollower.get();
+  _rewindFrames.PushFront(
+      RewindStructure(t.position(), t.rotation(), follower ? follower->pathTime() : 0.0f));
 }
 
 void RewindManager::RewindStep() {
@@ -68,10 +70,12 @@ void RewindManager::RewindStep() {
     StopRewind();
     return;
   }
-  // A path follower drives its object back along the path; its poses only keep time with the
-  // other rewinding objects.
-  if (!_pathFollower) {
-    const RewindStructure& pose = _rewindFrames.Front();
+  // A path follower runs back along its path through the places it recorded, so the traffic
+  // ends where it was when the player's car gets there too.
+  const RewindStructure& pose = _rewindFrames.Front();
+  if (PathFollower* follower = _pathFollower.get()) {
+    follower->GotoTime(pose.PathTime);
+  } else {
     transform().SetPositionAndRotation(pose.Position, pose.Rotation);
   }
   _rewindFrames.PopFront();

@@ -2,7 +2,8 @@
 // "ResumeGame") it keeps the object's pose of every physics step for the last _recordTime
 // seconds; on "Rewind" it plays them back newest first, one per step, and announces
 // "StartRewind" and "StopRewind". The player's car follows its poses as a kinematic body; a
-// traffic car runs backwards along its path instead and drives on at speed 4 afterwards.
+// traffic car runs backwards along its path (speed -4) through the places it recorded there and
+// drives on at speed 4 afterwards.
 // Neither recording nor rewinding allocates: the history is a ring sized on creation.
 #pragma once
 

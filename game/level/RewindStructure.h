@@ -9,10 +9,12 @@ namespace pl {
 struct RewindStructure {
   Vec3 Position{0};           // metres, world space
   Quat Rotation{1, 0, 0, 0};  // world space
+  // Seconds into the path follower's movement of a path-driven object (traffic), else 0.
+  float PathTime = 0;
 
   RewindStructure() = default;
-  RewindStructure(const Vec3& position, const Quat& rotation)
-      : Position(position), Rotation(rotation) {}
+  RewindStructure(const Vec3& position, const Quat& rotation, float pathTime = 0)
+      : Position(position), Rotation(rotation), PathTime(pathTime) {}
 };
 
 }  // namespace pl

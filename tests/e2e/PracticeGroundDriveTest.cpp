@@ -4,7 +4,7 @@
 // junction on red, slows for the 30 zone, stops at the stop sign and then waits at the yard's
 // gate barrier until the arm is up before driving through. The scene is the driving scene with
 // the practice ground as its one career level (tests/e2e/PracticeGroundDrive.json), so the
-// verdicts are booked.
+// verdicts are booked; its traffic is switched off so the drive judges the rules alone.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -16,6 +16,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 #include "support/World.h"
 
@@ -257,6 +258,25 @@ TEST_F(CarSupervisor, ACollisionIsACrashInCareerButOnlyWithPeopleInFreeDriving) 
     EXPECT_EQ(bus.heard, c.crash ? Events{"RestartByCollision"} : Events{});
     EXPECT_EQ(Manager().frozen(), c.crash);
     EXPECT_EQ(Body().constraints() == RigidbodyConstraints::FreezeAll, c.crash);
+  }
+}
+
+TEST_F(CarSupervisor, AContactAfterTheParkingIsNoCrash) {
+  for (bool parked : {false, true}) {
+    SCOPED_TRACE(parked ? "parked" : "driving");
+    LoadCar(R"({"name": "Traffic Car", "tag": "Traffic", "transform": {"position": [4, 0, 0]},
+                "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+                               {"type": "BoxCollider", "size": [1, 1, 4]}]})");
+    SetSpeed(0);
+    if (parked) EventManager::Trigger(pl::Events::CheckParking);
+    EXPECT_EQ(Manager().parked(), parked);
+    EventRecorder bus{"RestartByCollision"};
+    Transform& other = Obj("Traffic Car").transform();
+    for (int i = 0; i < 60; ++i) {  // drives into the side of the car
+      other.SetPosition(other.position() - Vec3(0.05f, 0, 0));
+      Step();
+    }
+    EXPECT_EQ(bus.Count("RestartByCollision"), parked ? 0u : 1u);
   }
 }
 

@@ -187,7 +187,7 @@ TEST_F(Rewind, RecordingResumesOnTopOfTheRemainingHistory) {
   EXPECT_EQ(car->history().size(), 35u);
 }
 
-TEST_F(Rewind, ATrafficCarRunsBackAlongItsPathAndThenForwardAtSpeedFour) {
+TEST_F(Rewind, ATrafficCarRunsBackThroughItsRecordedPlacesAndThenForwardAtSpeedFour) {
   DriveAndCrash(50);  // 1 s at 10 m/s: 10 m along the route
   const float atCrash = follower->distance;
   EXPECT_NEAR(atCrash, 10.0f, 0.3f);
@@ -196,12 +196,14 @@ TEST_F(Rewind, ATrafficCarRunsBackAlongItsPathAndThenForwardAtSpeedFour) {
   test::EventRecorder rec({"StopRewind"});
   EventManager::Trigger("Rewind");
   EXPECT_EQ(follower->speed, -RewindManager::kPathRewindSpeed);
-  PhysicsSteps(25);  // 0.5 s back at 4 m/s
-  EXPECT_NEAR(follower->distance, atCrash - 2.0f, 0.1f);
-  EXPECT_NEAR(Obj("Traffic").transform().position().x, crashPosition.x - 2.0f, 0.1f);
+  PhysicsSteps(25);  // half the recorded second, back at the speed it was recorded with
+  EXPECT_NEAR(follower->distance, atCrash - 5.0f, 0.25f);
+  EXPECT_NEAR(Obj("Traffic").transform().position().x, crashPosition.x - 5.0f, 0.25f);
 
   ASSERT_GT(StepsUntilStopRewind(rec, 1), 0);
   EXPECT_EQ(follower->speed, RewindManager::kPathRewindSpeed);
+  // Back where it was when recording started, as the player's car is.
+  EXPECT_NEAR(follower->distance, 0.0f, 0.25f);
   const float afterRewind = follower->distance;
   PhysicsSteps(50);
   EXPECT_NEAR(follower->distance, afterRewind + 4.0f, 0.1f);

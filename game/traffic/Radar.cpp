@@ -1,0 +1,110 @@
+#include "game/traffic/Radar.h"
+
+#include <algorithm>
+
+#include "engine/path/PathFollower.h"
+#include "engine/physics/Collider.h"
+#include "engine/time/Time.h"
+#include "game/core/EventManager.h"
+#include "game/core/Events.h"
+
+namespace pl {
+
+PL_COMPONENT(Radar)
+
+void Radar::Describe(Fields<Radar>& f) {
+  f.Field("_pathFollower", &Radar::_pathFollower);
+  f.Field("_acceleration", &Radar::_acceleration);
+  f.Field("_brakingSpeed", &Radar::_brakingSpeed);
+}
+
+bool Radar::IsObstacle(std::string_view tag) {
+  return tag == "FrontCarZone" || tag == "RearCarZone" || tag == "Player" || tag == "Traffic" ||
+         tag == "People";
+}
+
+void Radar::OnEnable() {
+  EventManager::StartListening(Events::StartRewind, this, &Radar::RewindStarted);
+  EventManager::StartListening(Events::StopRewind, this, &Radar::RewindStopped);
+}
+
+void Radar::OnDisable() {
+  EventManager::StopListening(Events::StartRewind, this, &Radar::RewindStarted);
+  EventManager::StopListening(Events::StopRewind, this, &Radar::RewindStopped);
+  // A switched-off sensor hears no exits: it starts afresh when it is switched on again.
+  for (size_t i = 0; i < _count; ++i) _inside[i].Reset();
+  _count = 0;
+  _untracked = 0;
+  Refresh();
+}
+
+void Radar::Start() {
+  if (PathFollower* f = _pathFollower.get()) baseSpeed = f->GetSpeed();
+}
+
+void Radar::OnTriggerEnter(Collider& other) {
+  if (IsObstacle(other.tag())) {
+    bool known = false;
+    for (size_t i = 0; i < _count; ++i) known = known || _inside[i] == &other;
+    if (!known) {
+      if (_count < kTracked) {
+        _inside[_count++].Reset(&other);
+      } else {
+        ++_untracked;
+      }
+    }
+    Refresh();
+  } else if (other.CompareTag("StopArea")) {
+    _stopArea.Reset(&other.gameObject());
+  }
+}
+
+void Radar::OnTriggerExit(Collider& other) {
+  if (!IsObstacle(other.tag())) return;
+  bool found = false;
+  for (size_t i = 0; i < _count; ++i) {
+    if (_inside[i] == &other) {
+      _inside[i] = _inside[--_count];
+      _inside[_count].Reset();
+      found = true;
+      break;
+    }
+  }
+  if (!found && _untracked > 0) --_untracked;
+  Refresh();
+}
+
+void Radar::DropGone() {
+  for (size_t i = 0; i < _count;) {
+    const Collider* c = _inside[i].get();
+    if (!c || !c->isActiveAndEnabled()) {
+      _inside[i] = _inside[--_count];
+      _inside[_count].Reset();
+    } else {
+      ++i;
+    }
+  }
+  Refresh();
+}
+
+void Radar::Update() {
+  SceneObject* stop = _stopArea.get();
+  if (_stopArea && (!stop || !stop->activeInHierarchy())) _stopArea.Reset();
+  if (stop && _stopArea) {
+    // The light's zone may also be switched off by its collider alone.
+    const Collider* zone = stop->GetComponent<Collider>();
+    if (zone && !zone->enabled()) _stopArea.Reset();
+  }
+  DropGone();
+  if (_isRewind) return;
+  PathFollower* follower = _pathFollower.get();
+  if (!follower) return;
+  const bool hold = _somethingDetected || _stopArea;
+  const float target = hold ? 0.0f : baseSpeed;
+  const float rate = hold ? _brakingSpeed : _acceleration;
+  const float current = follower->GetSpeed();
+  const float factor = std::clamp(Time::deltaTime() * rate, 0.0f, 1.0f);
+  follower->SetSpeed(current + (target - current) * factor);
+}
+
+}  // namespace pl
