@@ -48,11 +48,12 @@ class PracticeTraffic : public test::World {
     SaveSystem::SetSelectedVehicle(0);
     SceneManager::LoadScene("Game");
     Step(2);
-    spawner = scene().FindObjectOfType<TrafficSpawnner>();
-    ASSERT_NE(spawner, nullptr);
+    scene().FindObjectsOfType(spawners);
+    ASSERT_FALSE(spawners.empty());
     ground = &Obj("Free Mode/Practice Ground");
-    for (const auto& path : spawner->_pathFollowers)
-      for (const auto& f : path) cars.push_back(f.get());
+    for (TrafficSpawnner* spawner : spawners)
+      for (const auto& path : spawner->_pathFollowers)
+        for (const auto& f : path) cars.push_back(f.get());
     player = scene().FindObjectOfType<VehicleController>();
     ASSERT_NE(player, nullptr);
   }
@@ -102,14 +103,21 @@ class PracticeTraffic : public test::World {
   Vec3 PlayerPosition() { return player->transform().position(); }
 
   SceneObject* ground = nullptr;
-  TrafficSpawnner* spawner = nullptr;
+  std::vector<TrafficSpawnner*> spawners;  // the ring's, then the cross streets'
+  std::vector<size_t> pathSizes() const {
+    std::vector<size_t> sizes;
+    for (TrafficSpawnner* spawner : spawners)
+      for (const auto& path : spawner->_pathFollowers) sizes.push_back(path.size());
+    return sizes;
+  }
   VehicleController* player = nullptr;
   std::vector<PathFollower*> cars;
 };
 
-TEST_F(PracticeTraffic, FourPathsOfTwelveCarsOfAtMostSixDrawsEachKeepMovingThroughTheJunction) {
-  ASSERT_EQ(spawner->_pathFollowers.size(), 4u);
-  for (const auto& path : spawner->_pathFollowers) EXPECT_EQ(path.size(), 12u);
+// Twelve cars each way round the ring and six on each cross-street loop (more there jam the
+// lights junction when a queue spills back into it).
+TEST_F(PracticeTraffic, FourPathsOfCarsOfAtMostSixDrawsEachKeepMovingThroughTheJunction) {
+  EXPECT_EQ(pathSizes(), (std::vector<size_t>{12, 12, 6, 6}));
   for (PathFollower* car : cars) {
     std::vector<MeshRenderer*> renderers;
     car->gameObject().GetComponentsInChildren(renderers);
@@ -127,7 +135,7 @@ TEST_F(PracticeTraffic, FourPathsOfTwelveCarsOfAtMostSixDrawsEachKeepMovingThrou
   std::vector<float> travelled;
   DriveWithLights(100, longest, travelled);
   for (size_t i = 0; i < cars.size(); ++i) {
-    SCOPED_TRACE("path " + std::to_string(i / 12) + ", car " + std::to_string(i % 12));
+    SCOPED_TRACE(cars[i]->gameObject().Path());
     EXPECT_GT(travelled[i], 200.0f) << "800 m unhindered";
     EXPECT_LT(longest[i], 30 * 60) << "stood half a minute: a jam";
   }
@@ -139,7 +147,7 @@ TEST_F(PracticeTraffic, TheCarBehindThePlayerStandsWhileItWaitsAndDrivesOnAfterI
   const Vec3 start = PlayerPosition();
   Step(10 * 60);
   PathFollower* behind = nullptr;
-  for (const auto& f : spawner->_pathFollowers[0]) {
+  for (const auto& f : spawners.front()->_pathFollowers[0]) {
     Radar* radar = f->gameObject().FindChild("Sensor")->GetComponent<Radar>();
     if (radar->obstacleCount() > 0 && glm::distance(f->transform().position(), start) < 12)
       behind = f.get();
@@ -199,7 +207,7 @@ TEST_F(PracticeTraffic,
     if (std::abs(s.time - target) < std::abs(before->time - target)) before = &s;
   }
   for (size_t i = 0; i < cars.size(); ++i) {
-    SCOPED_TRACE("path " + std::to_string(i / 12) + ", car " + std::to_string(i % 12));
+    SCOPED_TRACE(cars[i]->gameObject().Path());
     EXPECT_LT(glm::distance(cars[i]->transform().position(), before->cars[i]), 0.3f);
   }
 }
