@@ -719,7 +719,7 @@ DataValue Builder::Rules(DataValue& canvas) {
         return;
       }
       if (e.Has("trafficPath")) {
-        Keys(e, path, {"trafficPath", "side", "template", "name", "spacing"});
+        Keys(e, path, {"trafficPath", "side", "template", "name", "spacing", "reverse"});
         const DataValue pieces = *e.Find("trafficPath");
         if (!pieces.IsArray() || pieces.size() == 0)
           Fatal(path,
@@ -738,6 +738,12 @@ DataValue Builder::Rules(DataValue& canvas) {
             const Frame f = p.PointAt(len * s / steps, side);
             points.Push(Vec(f.x, f.y, f.z));
           }
+        }
+        // Oncoming traffic runs the pieces backwards.
+        if (const DataValue* rev = e.Find("reverse"); rev && rev->IsBool() && rev->AsBool()) {
+          DataValue backwards = DataValue::MakeArray();
+          for (size_t k = points.size(); k-- > 0;) backwards.Push(points[k]);
+          points = std::move(backwards);
         }
         const std::string tname = Text(e, "template", path, {}, "");
         const std::string oname = name.empty() ? "Traffic Path " + std::to_string(i + 1) : name;
