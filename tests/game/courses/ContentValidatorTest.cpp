@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/ContentReport.h"
+#include "engine/scene/DataFile.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
@@ -152,6 +153,22 @@ TEST_P(Validator, NamesTheOneProblemOfABrokenFile) {
 
 INSTANTIATE_TEST_SUITE_P(Content, Validator, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The course written out in docs/content.md builds as it stands.
+TEST(GameContent, TheDocumentedCourseBuilds) {
+  std::ifstream in(std::string(PARKLINE_SOURCE_DIR) + "/docs/content.md");
+  const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t section = doc.find("## A complete course");
+  ASSERT_NE(section, std::string::npos);
+  const size_t begin = doc.find("```json\n", section);
+  const size_t end = doc.find("```", begin + 8);
+  ASSERT_NE(begin, std::string::npos);
+  const DataValue course =
+      DataFile::Parse(doc.substr(begin + 8, end - begin - 8), "docs/content.md");
+  EXPECT_EQ(CourseBuilder::Check(course, "docs/content.md"), std::vector<std::string>{});
+  const DataValue level = CourseBuilder::Build(course, "docs/content.md", "Example");
+  EXPECT_EQ(level.Find("name")->AsText(), "Example");
+}
 
 TEST(GameContent, PassesTheValidator) {
   EXPECT_EQ(ContentValidator::Run(kContent), std::vector<std::string>{});
