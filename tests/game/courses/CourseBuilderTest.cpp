@@ -13,8 +13,11 @@
 #include "engine/path/WaypointPath.h"
 #include "engine/prefs/PreferencesStore.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/DataFile.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "game/courses/CourseBuilder.h"
 #include "game/level/Autopilot.h"
 #include "game/level/CheckpointManager.h"
 #include "game/level/LessonList.h"
@@ -121,6 +124,66 @@ class CourseOnTheGame : public test::World {
 
   fs::path _root;
 };
+
+// Trees strewn beside a straight that comes back on itself: the second road lies within the
+// band they are scattered in, so the builder has to keep some off it.
+std::string ScatterCourse(int seed) {
+  return R"({"targetTime": "00:01:00", "points": 1,
+    "pieces": [{"type": "straight", "length": 100}, {"type": "curve", "radius": 10, "angle": 180},
+               {"type": "straight", "length": 100}],
+    "start": {"piece": 1, "at": 5}, "checkpoints": [{"piece": 1, "at": 30}],
+    "bay": {"piece": 3, "at": 90},
+    "scenery": [{"scatter": "Tree", "seed": )" +
+         std::to_string(seed) + R"(, "count": 30, "pieces": [1], "distance": [12, 24]}]})";
+}
+
+std::vector<Vec3> Trees(const DataValue& level) {
+  std::vector<Vec3> out;
+  for (const DataValue& child : level.Find("children")->items()) {
+    if (child.Find("name")->AsText() != "Scenery") continue;
+    for (const DataValue& tree : child.Find("children")->items()) {
+      const DataValue& p = *tree.Find("transform")->Find("position");
+      out.emplace_back(p[0].AsNumber(), p[1].AsNumber(), p[2].AsNumber());
+    }
+  }
+  return out;
+}
+
+TEST(CourseBuilder, ScattersTheSameSceneryForTheSameSeedAndNoneOnARoad) {
+  auto build = [](int seed) {
+    return CourseBuilder::Build(DataFile::Parse(ScatterCourse(seed), "scatter.json"),
+                                "scatter.json", "L");
+  };
+  const DataValue a = build(7);
+  EXPECT_EQ(a, build(7));
+  EXPECT_NE(Trees(a), Trees(build(8)));
+  const std::vector<Vec3> trees = Trees(a);
+  ASSERT_EQ(trees.size(), 30u);
+  int between = 0;
+  for (const Vec3& t : trees) {
+    // Roads at x = 0 and x = 20 (7 m wide), plus the clearance of 3 m.
+    EXPECT_GE(std::abs(t.x), 6.5f) << t.x << ", " << t.z;
+    EXPECT_GE(std::abs(t.x - 20), 6.5f) << t.x << ", " << t.z;
+    between += t.x > 0;
+  }
+  // The right-hand band keeps only its strip between the two roads.
+  EXPECT_GT(between, 0);
+}
+
+TEST(CourseBuilder, NamesTheFileAndPlaceOfTheFirstProblem) {
+  const DataValue course = DataFile::Parse(
+      R"({"targetTime": "00:01:00", "points": 1, "pieces": [{"type": "curve", "radius": 3, "angle": 90}],
+          "start": {"piece": 1, "at": 0}, "checkpoints": [{"piece": 1, "at": 1}], "bay": {"piece": 1, "at": 2}})",
+      "tight.json");
+  try {
+    CourseBuilder::Build(course, "tight.json", "L");
+    FAIL() << "a curve tighter than the road built";
+  } catch (const ContentError& e) {
+    EXPECT_STREQ(
+        e.what(),
+        "tight.json: pieces/1: field \"radius\" must be larger than half the road's width");
+  }
+}
 
 void ExpectNear(const Vec3& a, const Vec3& b) {
   EXPECT_NEAR(a.x, b.x, 1e-3);
