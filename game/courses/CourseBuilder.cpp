@@ -380,7 +380,7 @@ void Builder::ReadPieces() {
   if (const DataValue* origin = _course.Find("origin")) {
     Entry([&] {
       Keys(*origin, "origin", {"position", "heading"});
-      at = Place(*origin, "origin");
+      if (origin->Has("position")) at = Place(*origin, "origin");
       at.yaw = Number(*origin, "heading", "origin", 0, -360, 360);
     });
   }
