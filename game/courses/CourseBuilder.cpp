@@ -514,6 +514,8 @@ DataValue Builder::StartMarker() {
 
 DataValue Builder::CanvasText(std::string_view name, double fontSize, bool centre) {
   DataValue t = Object(name);
+  // The countdown shows only while the car waits; the wait point turns it on.
+  if (centre) t.Set("active", false);
   DataValue rect = Component("RectTransform");
   if (centre) {
     rect.Set("anchorMin", DataValue::Numbers({0.5, 0.5}));

@@ -170,6 +170,21 @@ TEST(CourseBuilder, ScattersTheSameSceneryForTheSameSeedAndNoneOnARoad) {
   EXPECT_GT(between, 0);
 }
 
+// A wait point's countdown waits hidden on the lesson canvas until the car stands in it.
+TEST(CourseBuilder, KeepsTheCountdownHiddenUntilTheWait) {
+  const DataValue level = CourseBuilder::BuildNamed("Lesson3", "Lesson 3");
+  const DataValue* countdown = nullptr;
+  for (const DataValue& child : level.Find("children")->items()) {
+    if (child.Find("name")->AsText() != "Lesson Canvas") continue;
+    for (const DataValue& text : child.Find("children")->items()) {
+      if (text.Find("name")->AsText() == "Countdown") countdown = &text;
+    }
+  }
+  ASSERT_NE(countdown, nullptr);
+  ASSERT_NE(countdown->Find("active"), nullptr);
+  EXPECT_FALSE(countdown->Find("active")->AsBool());
+}
+
 TEST(CourseBuilder, NamesTheFileAndPlaceOfTheFirstProblem) {
   const DataValue course = DataFile::Parse(
       R"({"targetTime": "00:01:00", "points": 1, "pieces": [{"type": "curve", "radius": 3, "angle": 90}],
