@@ -36,6 +36,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
   cli.add_option("--until", o.until, "End with exit code 0 right after this event is first raised");
   cli.add_flag("--dev", o.dev, "Enable the development keys");
+  cli.add_option("--content", o.contentDir, "Read scenes, templates and courses from this folder")
+      ->check(CLI::ExistingDirectory);
+  cli.add_flag("--validate", o.validate, "Check every content file; exit 3 listing the problems");
+  cli.add_flag("--format", o.format, "Rewrite every content file in the one JSON style");
+  cli.add_flag("--format-check", o.formatCheck, "List content files out of style; exit 3 if any");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

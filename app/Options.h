@@ -30,6 +30,12 @@ struct Options {
   bool fullscreen = false;
   std::string until;
   bool dev = false;
+
+  // Content: where it is read from, and the tools that check and format it.
+  std::string contentDir;    // --content DIR; else beside the program
+  bool validate = false;     // --validate: list every content problem, exit 0 or 3
+  bool format = false;       // --format: rewrite every content file in the one style
+  bool formatCheck = false;  // --format-check: list the files out of style, exit 0 or 3
 };
 
 // Parses argv. On --help or an error it prints and returns the exit code to leave with (0 for

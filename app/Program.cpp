@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/ContentTools.h"
 #include "engine/ads/DesktopBridge.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/input/DevMode.h"
@@ -21,6 +22,7 @@
 #include "engine/prefs/SqlitePreferencesStore.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ContentReport.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/FrameLoop.h"
@@ -53,6 +55,16 @@ bool Program::LimitReached(long frame) const {
 }
 
 int Program::Run() {
+  std::string why;
+  const std::string content = FindContent(_o, why);
+  if (content.empty()) {
+    Log::Error("No content found: {}", why);
+    return kExitBadOptions;
+  }
+  SceneManager::SetContentRoots({content});
+  if (_o.validate) return ValidateContent(content);
+  if (_o.format || _o.formatCheck) return FormatContent(content, _o.formatCheck);
+
   Application::SetHeadless(_o.headless);
   AudioDevice::SetHeadless(_o.headless);
   DevMode::SetEnabled(_o.dev);
@@ -208,8 +220,9 @@ int Program::Run() {
   // Windowed real-time play never draws faster than the display shows (no vsync: no spinning).
   const bool realTime = window && !_o.frames && !_o.seconds;
   FramePacer pacer(window ? window->refreshRate() : 0);
+  // Headless, broken content ends the run at once (exit 3): a test never passes over it.
   while (!untilSeen && !LimitReached(frame) && !Application::QuitRequested() &&
-         !(window && window->quitRequested())) {
+         !(_o.headless && ContentReport::errors() > 0) && !(window && window->quitRequested())) {
     float dt = kHeadlessFrame;
     if (realTime) {
       Clock::time_point now = Clock::now();
@@ -231,6 +244,7 @@ int Program::Run() {
   FrameLoop::Reset();
   SceneManager::UnloadAll();
   Trace::Close();
+  if (_o.headless && ContentReport::errors() > 0) return kExitContentError;
   if (!_o.until.empty()) return untilSeen ? kExitOk : kExitUntilNotReached;
   return kExitOk;
 }

@@ -15,6 +15,7 @@ class BoxCollider : public Collider {
   static void Describe(Fields<BoxCollider>& f) {
     DescribeCollider(f);
     f.Field("size", &BoxCollider::_size);
+    f.Range("size", 0, 1e5);
   }
 
  protected:

@@ -93,6 +93,9 @@ class Rigidbody : public Component {
     f.Field("centerOfMass", &Rigidbody::_centerOfMass);
     f.Field("drag", &Rigidbody::_drag);
     f.Field("angularDrag", &Rigidbody::_angularDrag);
+    f.Range("mass", 0, 1e6);
+    f.Range("drag", 0, 1e4);
+    f.Range("angularDrag", 0, 1e4);
     f.Field("velocity", &Rigidbody::_velocity);
   }
 

@@ -32,6 +32,7 @@ void Camera::Describe(Fields<Camera>& f) {
   f.Field("fieldOfView", &Camera::fieldOfView);
   f.Field("nearClipPlane", &Camera::nearClipPlane);
   f.Field("farClipPlane", &Camera::farClipPlane);
+  f.Range("fieldOfView", 1, 179);
   f.Field("depth", &Camera::depth);
   f.Field("clearFlags", &Camera::clearFlags);
   f.Field("backgroundColor", &Camera::backgroundColor);

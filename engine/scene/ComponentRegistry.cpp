@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 
 #include "engine/scene/SceneObject.h"
 
@@ -209,6 +210,23 @@ void FieldCodec<PersistentCalls>::Read(const Json& j, PersistentCalls& out, Load
       }
       return "has no " + type->name + " component";
     });
+  }
+}
+
+void CheckRange(const Json& j, double min, double max) {
+  auto check = [&](const Json& v) {
+    if (!v.is_number()) return;  // the field's own reader names the wrong type
+    const double d = v.get<double>();
+    if (d < min || d > max) {
+      std::ostringstream s;
+      s << "expects " << min << " to " << max << ", got " << DescribeJson(v);
+      throw FieldError(s.str());
+    }
+  };
+  if (j.is_array()) {
+    for (const Json& v : j) check(v);
+  } else {
+    check(j);
   }
 }
 

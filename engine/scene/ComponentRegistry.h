@@ -111,6 +111,8 @@ class Fields {
   struct Entry {
     std::string name;
     Reader read;
+    bool ranged = false;
+    double min = 0, max = 0;  // inclusive; for arrays of numbers, each element
   };
 
   template <typename M, typename B>
@@ -123,6 +125,17 @@ class Fields {
   // A field with a custom reader (validation, conversion).
   void Custom(std::string name, Reader read) {
     _entries.push_back({std::move(name), std::move(read)});
+  }
+  // The numbers a field declared above accepts (inclusive): a negative mass or box size is a
+  // load error naming the range.
+  void Range(std::string_view name, double min, double max) {
+    for (auto& e : _entries) {
+      if (e.name == name) {
+        e.ranged = true;
+        e.min = min;
+        e.max = max;
+      }
+    }
   }
   void ExecutionOrder(int order) { _order = order; }
   // A parameterless operation that scene files may bind to (a button's onClick).
@@ -150,6 +163,9 @@ template <typename T>
 concept Describable = requires(Fields<T>& f) {
   T::Describe(f);
 };
+
+// Throws a FieldError when a number (or a number of an array) lies outside [min, max].
+void CheckRange(const Json& j, double min, double max);
 
 // Reads the fields of a JSON object into `obj`; unknown keys are errors. `skip` names keys
 // that belong to the caller (a component's "type" and "enabled").
@@ -362,6 +378,7 @@ void ReadFields(const Fields<T>& fields, T& obj, const Json& j, LoadContext& ctx
                        "\" is unknown (known fields: " + (known.empty() ? "none" : known) + ")");
     }
     try {
+      if (entry->ranged) CheckRange(it.value(), entry->min, entry->max);
       entry->read(obj, it.value(), ctx);
     } catch (const FieldError& e) {
       std::string what = e.what();

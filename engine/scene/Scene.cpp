@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/Log.h"
+#include "engine/scene/ContentReport.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/time/Time.h"
 
@@ -174,6 +175,11 @@ void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out)
 
 void Scene::LogCallbackFailure(Component& c, const char* what, const char* message) {
   Log::Error("{}.{} on \"{}\" failed: {}", c.type().name, what, c.gameObject().Path(), message);
+}
+
+void Scene::LogCallbackFailure(Component& c, const char* what, const std::exception& e) {
+  if (dynamic_cast<const ContentError*>(&e)) ContentReport::Count();
+  LogCallbackFailure(c, what, e.what());
 }
 
 void Scene::Register(Component& c) {

@@ -122,6 +122,8 @@ class Scene {
   std::unique_ptr<SceneObject> ReleaseRoot(SceneObject* o);
   void RebuildRootView();
   void LogCallbackFailure(Component& c, const char* what, const char* message);
+  // As above; a content error is also counted (ContentReport).
+  void LogCallbackFailure(Component& c, const char* what, const std::exception& e);
 
   std::string _name;
   std::string _file;
@@ -172,7 +174,7 @@ void Scene::Guard(Component& c, const char* what, Fn&& fn) {
   try {
     fn();
   } catch (const std::exception& e) {
-    LogCallbackFailure(c, what, e.what());
+    LogCallbackFailure(c, what, e);
   } catch (...) {
     LogCallbackFailure(c, what, "unknown exception");
   }

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/scene/DataFile.h"
 #include "engine/scene/SceneManager.h"
 
 namespace pl {
@@ -38,7 +39,20 @@ class SceneLoader::Builder : public LoadContext {
 
   std::unique_ptr<SceneObject> Build(const Json& desc, SceneObject* parentForPath,
                                      const Scope& scope, int depth);
+  // An object whose references resolve inside it, as a template's do.
+  std::unique_ptr<SceneObject> BuildRooted(const Json& desc, SceneObject* parentForPath) {
+    if (!desc.is_object() || (desc.contains("name") && !desc["name"].is_string()))
+      Fail(_file, "", "a description expects an object with a text \"name\"");
+    if (desc.contains("template") || desc.contains("overrides"))
+      Fail(_file, "", "a description is a plain object, not a template instance");
+    auto o = std::make_unique<SceneObject>(_scene, desc.value("name", std::string("GameObject")));
+    o->_parent = parentForPath;
+    ReadObjectFields(*o, desc, Scope{o.get(), _file}, o->Path(), 0);
+    o->_parent = nullptr;
+    return o;
+  }
   void ResolveReferences();
+  bool sceneOutside = false;  // references into the scene's roots ("/GameManager") may miss
   void AddRoot(SceneObject* o) { _newRoots.push_back(o); }
   const std::vector<Component*>& created() const { return _created; }
 
@@ -311,6 +325,8 @@ SceneObject* SceneLoader::Builder::ResolvePath(const Scope& scope, std::string_v
 void SceneLoader::Builder::ResolveReferences() {
   for (Ref& r : _refs) {
     SceneObject* o = ResolvePath(r.scope, r.path);
+    // A template checked on its own cannot see the scene it will be used in.
+    if (!o && sceneOutside && !r.path.empty() && r.path.front() == '/') continue;
     if (!o) Fail(r.scope.file, r.where, r.field + ": reference \"" + r.path + "\" names no object");
     std::string err = r.assign(o);
     if (!err.empty())
@@ -394,6 +410,65 @@ SceneObject& SceneLoader::Instantiate(Scene& scene, std::string_view templateNam
   }
   Finish(scene, b.created());
   return ref;
+}
+
+SceneObject& SceneLoader::InstantiateDescription(Scene& scene, const DataValue& description,
+                                                 SceneObject* parent, const std::string& file) {
+  const Json desc = ParseJson(DataFile::Compact(description), file);
+  Builder b(scene, file);
+  std::unique_ptr<SceneObject> built;
+  scene._loadDepth++;
+  try {
+    built = desc.contains("template") ? b.Build(desc, parent, Builder::Scope{nullptr, file}, 0)
+                                      : b.BuildRooted(desc, parent);
+    b.AddRoot(built.get());
+    b.ResolveReferences();
+  } catch (...) {
+    scene._loadDepth--;
+    throw;
+  }
+  scene._loadDepth--;
+  SceneObject& ref = *built;
+  if (parent) {
+    parent->AdoptChild(std::move(built), parent->_children.size());
+  } else {
+    scene.AdoptRoot(std::move(built), scene._roots.size());
+  }
+  Finish(scene, b.created());
+  return ref;
+}
+
+void SceneLoader::BuildOnly(Scene& scene, const DataValue& document, const std::string& file) {
+  const Json doc = ParseJson(DataFile::Compact(document), file);
+  Builder b(scene, file);
+  b.sceneOutside = !(doc.is_object() && doc.contains("objects"));
+  std::vector<std::unique_ptr<SceneObject>> built;
+  scene._loadDepth++;
+  try {
+    if (doc.is_object() && doc.contains("objects")) {
+      for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() != "objects" && it.key() != "name")
+          throw ContentError(file + ": unknown scene field \"" + it.key() +
+                             "\" (known: name, objects)");
+      }
+      if (!doc["objects"].is_array()) throw ContentError(file + ": \"objects\" expects an array");
+      for (const Json& desc : doc["objects"]) {
+        built.push_back(b.Build(desc, nullptr, Builder::Scope{nullptr, file}, 0));
+        b.AddRoot(built.back().get());
+      }
+    } else {
+      built.push_back(doc.is_object() && doc.contains("template")
+                          ? b.Build(doc, nullptr, Builder::Scope{nullptr, file}, 0)
+                          : b.BuildRooted(doc, nullptr));
+      b.AddRoot(built.back().get());
+    }
+    b.ResolveReferences();
+  } catch (...) {
+    scene._loadDepth--;
+    throw;
+  }
+  scene._loadDepth--;
+  for (auto& o : built) scene.AdoptRoot(std::move(o), scene._roots.size());
 }
 
 Json SceneLoader::ParseJson(std::string_view text, const std::string& file) {

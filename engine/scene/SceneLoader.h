@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/DataValue.h"
 #include "engine/scene/Scene.h"
 
 namespace pl {
@@ -21,6 +22,16 @@ class SceneLoader {
                    const std::function<void()>& beforeWake = {});
   static SceneObject& Instantiate(Scene& scene, std::string_view templateName, SceneObject* parent,
                                   const Json* instanceOverrides);
+  // Builds one object tree described in the scene format (an OBJECT of docs/scene-format.md,
+  // made by code such as the course builder) under `parent`; `file` names it in errors. The
+  // references of a plain object resolve inside it, as a template's do.
+  static SceneObject& InstantiateDescription(Scene& scene, const DataValue& description,
+                                             SceneObject* parent, const std::string& file);
+  // The validator's dry run: builds a scene document (`{"objects": [...]}`) or one object
+  // description into `scene` and resolves its references, but registers and wakes nothing, so
+  // the objects can be inspected and thrown away. Errors are ContentErrors as for Load. An
+  // object description may refer to scene roots ("/GameManager") that are not there.
+  static void BuildOnly(Scene& scene, const DataValue& document, const std::string& file);
   // Parses a JSON file; a syntax error names the file, line and column.
   static Json ReadJsonFile(const std::string& path);
   static Json ParseJson(std::string_view text, const std::string& file);

@@ -5,6 +5,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
+#include "engine/scene/ContentReport.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace pl {
@@ -79,6 +80,7 @@ void SceneManager::ApplyPendingLoad() {
   try {
     LoadSceneNow(name);
   } catch (const std::exception& e) {
+    if (dynamic_cast<const ContentError*>(&e)) ContentReport::Count();
     Log::Error("Loading scene \"{}\" failed: {}", name, e.what());
   }
 }
@@ -97,7 +99,6 @@ void SceneManager::SetContentRoots(std::vector<std::string> roots) {
 const std::vector<std::string>& SceneManager::ContentRoots() {
   ManagerState& s = S();
   if (s.roots.empty()) {
-    if (std::filesystem::is_directory("content")) s.roots.push_back("content");
     s.roots.push_back(std::string(PARKLINE_SOURCE_DIR) + "/content");
   }
   return s.roots;

@@ -29,7 +29,9 @@ class SceneManager {
   static void ApplyPendingLoad();
   static void UnloadAll();
 
-  // Content folders, searched in order for scenes/NAME.json and templates/NAME.json.
+  // Content folders, searched in order for scenes/NAME.json and templates/NAME.json. The
+  // program sets the one beside it; unset, the source tree's content/ (tests). Never the
+  // current folder by itself: a stray "content" there must not replace the game's scenes.
   static void SetContentRoots(std::vector<std::string> roots);
   static const std::vector<std::string>& ContentRoots();
   static std::string FindContentFile(std::string_view kind, std::string_view name);

@@ -14,7 +14,7 @@ PL_COMPONENT(GiveUpLabel)
 void GiveUpLabel::Describe(Fields<GiveUpLabel>&) {}
 
 void GiveUpLabel::OnEnable() {
-  auto* text = GetComponent<ui::Text>();
+  auto* text = GetComponentInChildren<ui::Text>(true);
   if (!text) return;
   text->text = StaticHelper::gameMode > 0
                    ? "GIVE UP (-" + std::to_string(GameEvents::kFailureCost) + ")"

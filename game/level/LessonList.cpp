@@ -1,12 +1,10 @@
 #include "game/level/LessonList.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/DataFile.h"
 #include "engine/scene/SceneManager.h"
 
 namespace pl {
@@ -20,30 +18,35 @@ std::optional<std::vector<Lesson>>& Cache() {
 std::vector<Lesson> Read() {
   const std::string path = SceneManager::FindContentFile("courses", "lessons");
   if (path.empty()) throw ContentError("courses/lessons.json: not found in any content folder");
-  std::ifstream in(path);
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("lessons") ||
-      !doc["lessons"].is_array())
+  const DataValue doc = DataFile::Read(path);
+  const DataValue* list = doc.Find("lessons");
+  if (!doc.IsObject() || !list || !list->IsArray())
     throw ContentError(path + ": expects {\"lessons\": [...]}");
   std::vector<Lesson> lessons;
   bool unbuiltSeen = false;
-  for (size_t i = 0; i < doc["lessons"].size(); ++i) {
-    const nlohmann::json& e = doc["lessons"][i];
+  for (size_t i = 0; i < list->size(); ++i) {
+    const DataValue& e = (*list)[i];
     const std::string where = path + ": lessons/" + std::to_string(i);
-    if (!e.is_object() || !e.contains("title") || !e["title"].is_string() ||
-        !e.contains("vehicle") || !e["vehicle"].is_number_integer())
+    const DataValue* title = e.Find("title");
+    const DataValue* vehicle = e.Find("vehicle");
+    if (!e.IsObject() || !title || !title->IsText() || !vehicle || !vehicle->IsInteger())
       throw ContentError(where + ": expects a \"title\" text and a \"vehicle\" number");
-    Lesson lesson;
-    lesson.title = e["title"].get<std::string>();
-    lesson.vehicle = e["vehicle"].get<int>();
-    if (e.contains("course")) {
-      if (!e["course"].is_string()) throw ContentError(where + ": \"course\" expects a text");
-      lesson.course = e["course"].get<std::string>();
+    for (const DataValue::Member& m : e.members()) {
+      if (m.key != "title" && m.key != "vehicle" && m.key != "course" && m.key != "reward")
+        throw ContentError(where + ": field \"" + m.key +
+                           "\" is unknown (known fields: title, vehicle, course, reward)");
     }
-    if (e.contains("reward")) {
-      if (!e["reward"].is_number_integer() || e["reward"].get<int>() < 0)
+    Lesson lesson;
+    lesson.title = title->AsText();
+    lesson.vehicle = static_cast<int>(vehicle->AsInteger());
+    if (const DataValue* course = e.Find("course")) {
+      if (!course->IsText()) throw ContentError(where + ": \"course\" expects a text");
+      lesson.course = course->AsText();
+    }
+    if (const DataValue* reward = e.Find("reward")) {
+      if (!reward->IsInteger() || reward->AsInteger() < 0)
         throw ContentError(where + ": \"reward\" expects a whole number of coins, 0 or more");
-      lesson.reward = e["reward"].get<int>();
+      lesson.reward = static_cast<int>(reward->AsInteger());
     }
     if (lesson.vehicle < 0) throw ContentError(where + ": \"vehicle\" expects 0 or more");
     if (lesson.Playable() && unbuiltSeen)

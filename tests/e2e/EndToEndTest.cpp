@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs/SqlitePreferencesStore.h"
+#include "game/level/LessonList.h"
 
 namespace pl {
 namespace {
@@ -137,7 +138,16 @@ TEST_P(AutopilotLesson, TheAutopilotCompletesItWithThreeStarsAndIsPaid) {
       << "the coins were written by the settlement";
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, AutopilotLesson, ::testing::Values(0, 1, 2),
+// Every lesson of the lesson list that can be played (a broken list fails the content tests).
+int PlayableLessons() {
+  try {
+    return pl::LessonList::PlayableCount();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, AutopilotLesson, ::testing::Range(0, PlayableLessons()),
                          [](const auto& info) {
                            return "Lesson" + std::to_string(info.param + 1);
                          });

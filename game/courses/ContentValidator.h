@@ -1,0 +1,23 @@
+// `parkline --validate`: checks every scene, template and course of a content folder without
+// running any of it, and lists each problem on one line naming the file and the object path.
+// Beyond what loading checks (unknown fields, bad values, values out of their range) it finds
+// what otherwise shows only while playing, or never: a level without "StartPosition", a bad
+// target time, checkpoint names and numbering, a wait point with a passage trigger, a bay the
+// route does not reach, parking zones without size, a level button with no lesson, a
+// speed-limit sign under 10, a route through a building.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pl {
+
+class ContentValidator {
+ public:
+  ContentValidator() = delete;
+
+  // The problems of the content folder `root` (searched alone), in file order.
+  static std::vector<std::string> Run(const std::string& root);
+};
+
+}  // namespace pl

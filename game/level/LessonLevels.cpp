@@ -1,0 +1,45 @@
+#include "game/level/LessonLevels.h"
+
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
+#include "game/courses/CourseBuilder.h"
+#include "game/level/LessonList.h"
+
+namespace pl {
+
+PL_COMPONENT(LessonLevels)
+
+void LessonLevels::Describe(Fields<LessonLevels>& f) {
+  f.ExecutionOrder(kExecutionOrder);
+}
+
+void LessonLevels::Awake() {
+  auto* controller = gameObject().GetComponent<LevelsController>();
+  if (!controller)
+    throw ContentError(gameObject().Path() + ": LessonLevels needs a LevelsController");
+  const std::vector<Lesson>& lessons = LessonList::All();
+  for (size_t i = 0; i < lessons.size() && lessons[i].Playable(); ++i) {
+    const std::string name = "Lesson " + std::to_string(i + 1);
+    SceneObject* level = nullptr;
+    if (!CourseBuilder::FileOf(lessons[i].course).empty()) {
+      DataValue desc = CourseBuilder::BuildNamed(lessons[i].course, name);
+      desc.Set("active", false);
+      level = &SceneLoader::InstantiateDescription(scene(), desc, &gameObject(),
+                                                   CourseBuilder::FileOf(lessons[i].course));
+    } else {
+      DataValue inst = DataValue::MakeObject();
+      inst.Set("name", name);
+      inst.Set("active", false);
+      inst.Set("template", lessons[i].course);
+      level = &SceneLoader::InstantiateDescription(scene(), inst, &gameObject(), "lessons.json");
+    }
+    controller->levels.emplace_back(level);
+  }
+}
+
+}  // namespace pl
