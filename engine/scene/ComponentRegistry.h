@@ -33,6 +33,7 @@
 #include "engine/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/Subscriptions.h"
 
 namespace pl {
 
@@ -132,17 +133,28 @@ class Fields {
     _methods.push_back({std::move(name), [fn](T& obj) { (obj.*fn)(); }});
   }
 
+  // A subscription made while the component is enabled: `fn` runs each time `channel` is
+  // raised (Subscriptions.h). Declaration order is registration order.
+  template <typename B>
+  requires std::is_base_of_v<B, T> && std::is_base_of_v<Component, T>
+  void Listen(std::string_view channel, void (B::*fn)()) {
+    _subscriptions.push_back(
+        {std::string(channel), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+  }
+
   struct MethodEntry {
     std::string name;
     std::function<void(T&)> call;
   };
   const std::vector<Entry>& entries() const { return _entries; }
   const std::vector<MethodEntry>& methods() const { return _methods; }
+  const std::vector<Subscription>& subscriptions() const { return _subscriptions; }
   int order() const { return _order; }
 
  private:
   std::vector<Entry> _entries;
   std::vector<MethodEntry> _methods;
+  std::vector<Subscription> _subscriptions;
   int _order = 0;
 };
 
@@ -176,6 +188,8 @@ class ComponentType {
     }
     return nullptr;
   }
+  // Declared with Fields::Listen; made on enable, removed on disable.
+  std::vector<Subscription> subscriptions;
 };
 
 class ComponentRegistry {
@@ -386,6 +400,7 @@ ComponentType ComponentRegistry::Build(std::string name) {
     auto fields = std::make_shared<Fields<T>>();
     T::Describe(*fields);
     t.executionOrder = fields->order();
+    t.subscriptions = fields->subscriptions();
     for (const auto& e : fields->entries()) t.fieldNames.push_back(e.name);
     for (const auto& m : fields->methods()) {
       auto call = m.call;

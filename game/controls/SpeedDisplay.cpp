@@ -7,21 +7,14 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/controls/PlayerVehicle.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 
 namespace pl {
 
 PL_COMPONENT(SpeedDisplay)
 
-void SpeedDisplay::Describe(Fields<SpeedDisplay>&) {}
-
-void SpeedDisplay::OnEnable() {
-  EventManager::StartListening(Events::PlayerCarSpawned, this, &SpeedDisplay::FindVehicle);
-}
-
-void SpeedDisplay::OnDisable() {
-  EventManager::StopListening(Events::PlayerCarSpawned, this, &SpeedDisplay::FindVehicle);
+void SpeedDisplay::Describe(Fields<SpeedDisplay>& f) {
+  f.Listen(Events::PlayerCarSpawned, &SpeedDisplay::FindVehicle);
 }
 
 void SpeedDisplay::Start() {

@@ -21,8 +21,6 @@ class SpeedDisplay : public Component {
   void FindVehicle();
 
   static void Describe(Fields<SpeedDisplay>& f);
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Update() override;
 

@@ -9,7 +9,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
@@ -58,14 +57,7 @@ void GarageController::Describe(Fields<GarageController>& f) {
   f.Method("PlayClick", &GarageController::PlayClick);
   f.Method("ClickFreeMode", &GarageController::ClickFreeMode);
   f.Method("ClickCareer", &GarageController::ClickCareer);
-}
-
-void GarageController::OnEnable() {
-  EventManager::StartListening(Events::RefreshUI, this, &GarageController::RefreshUI);
-}
-
-void GarageController::OnDisable() {
-  EventManager::StopListening(Events::RefreshUI, this, &GarageController::RefreshUI);
+  f.Listen(Events::RefreshUI, &GarageController::RefreshUI);
 }
 
 void GarageController::Start() {

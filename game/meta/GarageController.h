@@ -46,8 +46,6 @@ class GarageController : public Component {
   // Career: game mode 1 and the level list, loaded directly.
   void ClickCareer();
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
  private:

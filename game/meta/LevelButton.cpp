@@ -8,7 +8,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
@@ -30,19 +29,12 @@ void LevelButton::Describe(Fields<LevelButton>& f) {
   f.Field("lockIcon", &LevelButton::lockIcon);
   f.Method("Refresh", &LevelButton::Refresh);
   f.Method("Click", &LevelButton::Click);
+  f.Listen(Events::RefreshUI, &LevelButton::Refresh);
 }
 
 int LevelButton::IndexFromName(std::string_view name) {
   const std::optional<int> number = ObjectNumber::WholeName(name);
   return number && *number > INT_MIN ? *number - 1 : -1;
-}
-
-void LevelButton::OnEnable() {
-  EventManager::StartListening(Events::RefreshUI, this, &LevelButton::Refresh);
-}
-
-void LevelButton::OnDisable() {
-  EventManager::StopListening(Events::RefreshUI, this, &LevelButton::Refresh);
 }
 
 void LevelButton::Start() {
