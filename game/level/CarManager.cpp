@@ -21,12 +21,12 @@ void CarManager::Describe(Fields<CarManager>& f) {
   // Resolved by hand: the generic handle reader would instantiate VehicleController's
   // constructor here, which needs Bullet's types that only the engine may see.
   f.Custom("_car", [](CarManager& m, const Json& j, LoadContext& ctx) {
-    if (j.is_null()) {
+    std::optional<std::string> path = field::ObjectPath(j);
+    if (!path) {
       m._car.Reset();
       return;
     }
-    if (!j.is_string()) throw FieldError("expects an object path, got " + DescribeJson(j));
-    ctx.DeferReference(j.get<std::string>(), [&m](SceneObject* o) -> std::string {
+    ctx.DeferReference(std::move(*path), [&m](SceneObject* o) -> std::string {
       auto* car = o->GetComponent<VehicleController>();
       if (!car) return "has no VehicleController component";
       m._car.Reset(car);
