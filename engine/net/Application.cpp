@@ -1,13 +1,12 @@
 #include "engine/net/Application.h"
 
-#include <SDL.h>
-
 #include <cctype>
 #include <exception>
 #include <utility>
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/platform/Browser.h"
 
 namespace pl {
 namespace {
@@ -48,9 +47,9 @@ bool Application::OpenURL(std::string_view url) {
     Log::Info("Open URL: {}", url);
     return true;
   }
-  std::string u(url);
-  if (SDL_OpenURL(u.c_str()) != 0) {
-    Log::Warning("Could not open \"{}\": {}", url, SDL_GetError());
+  std::string error = platform::OpenInBrowser(std::string(url));
+  if (!error.empty()) {
+    Log::Warning("Could not open \"{}\": {}", url, error);
     return false;
   }
   return true;
