@@ -3,6 +3,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/ClipSynth.h"
 
 namespace pl {

@@ -1,7 +1,5 @@
 #include "engine/net/Application.h"
 
-#include <SDL.h>
-
 #include <cctype>
 #include <exception>
 #include <utility>
@@ -9,6 +7,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
+#include "engine/platform/Browser.h"
 
 namespace pl {
 namespace {
@@ -56,9 +55,9 @@ bool OpenChecked(std::string_view url) {
     Log::Info("Open URL: {}", url);
     return true;
   }
-  std::string u(url);
-  if (SDL_OpenURL(u.c_str()) != 0) {
-    Log::Warning("Could not open \"{}\": {}", url, SDL_GetError());
+  std::string error = platform::OpenInBrowser(std::string(url));
+  if (!error.empty()) {
+    Log::Warning("Could not open \"{}\": {}", url, error);
     return false;
   }
   return true;

@@ -1,12 +1,11 @@
 #include "engine/net/PictureDecoder.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdint>
 #include <cstring>
 
 #include <spdlog/fmt/fmt.h>
+
+#include "engine/platform/Pictures.h"
 
 namespace pl {
 namespace {
@@ -101,41 +100,11 @@ PictureDecoder::Result PictureDecoder::Decode(std::string_view bytes, int maxSid
     return r;
   }
 
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) {
-    r.error = fmt::format("cannot read the picture: {}", SDL_GetError());
-    return r;
-  }
-  SDL_Surface* decoded = h.format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
-  SDL_RWclose(rw);
-  if (!decoded) {
-    r.error = fmt::format("cannot decode the picture: {}", IMG_GetError());
-    return r;
-  }
-  // The loader has the last word on the size; check it again against the cap.
-  if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > maxSide || decoded->h > maxSide) {
-    r.error = fmt::format("the picture is {}x{} pixels, more than the {} allowed per side",
-                          decoded->w, decoded->h, maxSide);
-    SDL_FreeSurface(decoded);
-    return r;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
-  if (!rgba) {
-    r.error = fmt::format("cannot convert the picture: {}", SDL_GetError());
-    return r;
-  }
-  auto picture = std::make_shared<Image>(rgba->w, rgba->h);
-  SDL_LockSurface(rgba);
-  const size_t row = static_cast<size_t>(rgba->w) * 4;
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* src =
-        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-    std::memcpy(picture->Pixel(0, y), src, row);
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  r.picture = std::move(picture);
+  platform::DecodedPicture d = platform::DecodePicture(
+      bytes, h.format == Format::Png ? platform::PictureFormat::Png : platform::PictureFormat::Jpeg,
+      maxSide);
+  r.picture = std::move(d.picture);
+  r.error = std::move(d.error);
   return r;
 }
 

@@ -1,9 +1,9 @@
 // Turns downloaded bytes into a picture for the UI: PNG and JPEG only, chosen by the file's
-// signature and decoded by SDL2_image's explicit PNG or JPEG loader (never the one that
-// guesses the format). The size is read from the header and checked against the caller's cap
-// before a single pixel is decoded, so a small file claiming a huge picture costs nothing.
-// WebRequest has it run on the decode worker (PictureDecodeQueue) when a picture download
-// completes; it keeps no state of its own between calls.
+// signature and decoded by the platform's explicit PNG or JPEG loader (engine/platform/Pictures.h,
+// never one that guesses the format). The size is read from the header and checked against the
+// caller's cap before a single pixel is decoded, so a small file claiming a huge picture costs
+// nothing. WebRequest has it run on the decode worker (PictureDecodeQueue) when a picture
+// download completes; it keeps no state of its own between calls.
 #pragma once
 
 #include <string>

@@ -1,8 +1,6 @@
 #include "engine/render/GlesRenderer.h"
 
 #include <GLES3/gl3.h>
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstddef>
 #include <stdexcept>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/platform/Pictures.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/TextureLibrary.h"
@@ -726,16 +725,9 @@ bool GlesRenderer::SaveScreenshot(const std::string& path) {
     Log::Error("Screenshot {} not written: the frame could not be read back", path);
     return false;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      shot.rgba.data(), shot.width, shot.height, 32, shot.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    Log::Error("Screenshot {} not written: {}", path, SDL_GetError());
-    return false;
-  }
-  const int rc = IMG_SavePNG(surface, path.c_str());
-  SDL_FreeSurface(surface);
-  if (rc != 0) {
-    Log::Error("Screenshot {} not written: {}", path, IMG_GetError());
+  const std::string error = platform::WritePng(path, shot.rgba.data(), shot.width, shot.height);
+  if (!error.empty()) {
+    Log::Error("Screenshot {} not written: {}", path, error);
     return false;
   }
   Log::Info("Screenshot written to {}", path);

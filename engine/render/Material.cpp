@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/log/Log.h"
 #include "engine/render/TextureLibrary.h"
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/scene/SceneObject.h"
 
 namespace pl {
@@ -34,6 +36,78 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+namespace field {
+
+int64_t WholeNumber(const Json& j) {
+  if (!j.is_number_integer() &&
+      !(j.is_number_float() &&
+        j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))))
+    throw FieldError("expects a whole number, got " + DescribeJson(j));
+  return j.get<int64_t>();
+}
+
+double Number(const Json& j) {
+  if (!j.is_number()) throw FieldError("expects a number, got " + DescribeJson(j));
+  return j.get<double>();
+}
+
+int EnumMember(const Json& j, const EnumInfo& info) {
+  int v = j.is_string() ? info.Find(j.get<std::string>()) : -1;
+  if (v < 0) throw FieldError("expects one of " + info.Joined() + ", got " + DescribeJson(j));
+  return v;
+}
+
+std::optional<std::string> ObjectPath(const Json& j) {
+  if (j.is_null()) return std::nullopt;
+  if (!j.is_string()) throw FieldError("expects an object path, got " + DescribeJson(j));
+  return j.get<std::string>();
+}
+
+size_t ArraySize(const Json& j) {
+  if (!j.is_array()) throw FieldError("expects an array, got " + DescribeJson(j));
+  return j.size();
+}
+
+const Json& Element(const Json& j, size_t i) {
+  return j[i];
+}
+
+void ExpectObject(const Json& j) {
+  if (!j.is_object()) throw FieldError("expects an object, got " + DescribeJson(j));
+}
+
+void ReadObject(const Json& j, std::initializer_list<std::string_view> skip, size_t count,
+                const std::function<std::string_view(size_t)>& nameAt,
+                const std::function<void(size_t, const Json&)>& read) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    bool skipped = false;
+    for (std::string_view s : skip) skipped = skipped || s == key;
+    if (skipped) continue;
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t entry = kNone;
+    for (size_t i = 0; i < count; ++i) {
+      if (nameAt(i) == key) entry = i;
+    }
+    if (entry == kNone) {
+      std::string known;
+      for (size_t i = 0; i < count; ++i) (known += known.empty() ? "" : ", ") += nameAt(i);
+      throw FieldError("field \"" + key +
+                       "\" is unknown (known fields: " + (known.empty() ? "none" : known) + ")");
+    }
+    try {
+      read(entry, it.value());
+    } catch (const FieldError& e) {
+      std::string what = e.what();
+      // Nested struct errors already start with their own field name.
+      if (what.rfind("field \"", 0) == 0) throw FieldError("field \"" + key + "\": " + what);
+      throw FieldError("field \"" + key + "\" " + what);
+    }
+  }
+}
+
+}  // namespace field
 
 std::string DescribeJson(const Json& j) {
   std::string s = j.dump();

@@ -9,6 +9,7 @@
 //       f.ExecutionOrder(-10);
 //       f.Field("period", &Blinker::period);
 //       f.Field("lamp", &Blinker::lamp);
+//       f.Listen(Events::StopGame, &Blinker::Off);  // subscribed while enabled
 //     }
 //   };
 //   PL_COMPONENT(Blinker)            // in Blinker.cpp, inside namespace pl
@@ -17,22 +18,31 @@
 // Color, enums declared with PL_ENUM, handles to objects and components (scene paths), template
 // names, nested structs that have a Describe, and std::vector of any of these. Other modules
 // add readers by specialising FieldCodec.
+//
+// Only the JSON library's forward declarations are included here, so the many files that
+// describe a component do not compile the whole library: the readers' bodies that look into a
+// JSON value live in ComponentRegistry.cpp (the `field::` functions below), and a file that
+// reads JSON values itself includes <nlohmann/json.hpp>.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/Subscriptions.h"
 
 namespace pl {
 
@@ -68,6 +78,30 @@ class LoadContext {
 
 template <typename M, typename Enable = void>
 struct FieldCodec;
+
+class EnumInfo;
+
+// The parts of the readers that look into a JSON value, out of line. Each throws a FieldError
+// saying what it expected.
+namespace field {
+// A whole number (an integer, or a float with no fraction).
+int64_t WholeNumber(const Json& j);
+double Number(const Json& j);
+// The index of a member named by a string.
+int EnumMember(const Json& j, const EnumInfo& info);
+// An object path; nullopt for null (an empty reference).
+std::optional<std::string> ObjectPath(const Json& j);
+// The size of an array.
+size_t ArraySize(const Json& j);
+const Json& Element(const Json& j, size_t i);
+void ExpectObject(const Json& j);
+// Runs `read(index, value)` for each key of the object `j` that is not in `skip`, where index
+// is the key's position among `count` names given by `nameAt`; an unknown key is an error that
+// lists the known names, and a reader's FieldError is prefixed with the key.
+void ReadObject(const Json& j, std::initializer_list<std::string_view> skip, size_t count,
+                const std::function<std::string_view(size_t)>& nameAt,
+                const std::function<void(size_t, const Json&)>& read);
+}  // namespace field
 
 // ---- enums -------------------------------------------------------------------------------
 
@@ -145,17 +179,28 @@ class Fields {
     _methods.push_back({std::move(name), [fn](T& obj) { (obj.*fn)(); }});
   }
 
+  // A subscription made while the component is enabled: `fn` runs each time `channel` is
+  // raised (Subscriptions.h). Declaration order is registration order.
+  template <typename B>
+  requires std::is_base_of_v<B, T> && std::is_base_of_v<Component, T>
+  void Listen(std::string_view channel, void (B::*fn)()) {
+    _subscriptions.push_back(
+        {std::string(channel), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+  }
+
   struct MethodEntry {
     std::string name;
     std::function<void(T&)> call;
   };
   const std::vector<Entry>& entries() const { return _entries; }
   const std::vector<MethodEntry>& methods() const { return _methods; }
+  const std::vector<Subscription>& subscriptions() const { return _subscriptions; }
   int order() const { return _order; }
 
  private:
   std::vector<Entry> _entries;
   std::vector<MethodEntry> _methods;
+  std::vector<Subscription> _subscriptions;
   int _order = 0;
 };
 
@@ -192,6 +237,8 @@ class ComponentType {
     }
     return nullptr;
   }
+  // Declared with Fields::Listen; made on enable, removed on disable.
+  std::vector<Subscription> subscriptions;
 };
 
 class ComponentRegistry {
@@ -223,19 +270,12 @@ struct FieldCodec<bool> {
 template <typename I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
   static void Read(const Json& j, I& out, LoadContext&) {
-    if (!j.is_number_integer() &&
-        !(j.is_number_float() &&
-          j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))))
-      throw FieldError("expects a whole number, got " + DescribeJson(j));
-    out = static_cast<I>(j.get<int64_t>());
+    out = static_cast<I>(field::WholeNumber(j));
   }
 };
 template <typename F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
-  static void Read(const Json& j, F& out, LoadContext&) {
-    if (!j.is_number()) throw FieldError("expects a number, got " + DescribeJson(j));
-    out = j.get<F>();
-  }
+  static void Read(const Json& j, F& out, LoadContext&) { out = static_cast<F>(field::Number(j)); }
 };
 template <>
 struct FieldCodec<std::string> {
@@ -267,12 +307,7 @@ struct FieldCodec<Color> {
 template <DeclaredEnum E>
 struct FieldCodec<E> {
   static void Read(const Json& j, E& out, LoadContext&) {
-    const EnumInfo& info = EnumInfoOf(E{});
-    if (!j.is_string())
-      throw FieldError("expects one of " + info.Joined() + ", got " + DescribeJson(j));
-    int v = info.Find(j.get<std::string>());
-    if (v < 0) throw FieldError("expects one of " + info.Joined() + ", got " + DescribeJson(j));
-    out = static_cast<E>(v);
+    out = static_cast<E>(field::EnumMember(j, EnumInfoOf(E{})));
   }
 };
 
@@ -284,12 +319,12 @@ struct FieldCodec<Handle<SceneObject>> {
 template <typename C>
 struct FieldCodec<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
   static void Read(const Json& j, Handle<C>& out, LoadContext& ctx) {
-    if (j.is_null()) {
+    std::optional<std::string> path = field::ObjectPath(j);
+    if (!path) {
       out.Reset();
       return;
     }
-    if (!j.is_string()) throw FieldError("expects an object path, got " + DescribeJson(j));
-    ctx.DeferReference(j.get<std::string>(), [&out](SceneObject* o) -> std::string {
+    ctx.DeferReference(std::move(*path), [&out](SceneObject* o) -> std::string {
       C* c = o->GetComponent<C>();
       if (!c) return "has no " + ComponentRegistry::TypeOf<C>().name + " component";
       out.Reset(c);
@@ -331,12 +366,12 @@ struct FieldCodec<PersistentCalls> {
 template <typename V>
 struct FieldCodec<std::vector<V>> {
   static void Read(const Json& j, std::vector<V>& out, LoadContext& ctx) {
-    if (!j.is_array()) throw FieldError("expects an array, got " + DescribeJson(j));
+    const size_t n = field::ArraySize(j);
     out.clear();
-    out.resize(j.size());  // sized first: deferred references keep pointing at live elements
-    for (size_t i = 0; i < j.size(); ++i) {
+    out.resize(n);  // sized first: deferred references keep pointing at live elements
+    for (size_t i = 0; i < n; ++i) {
       try {
-        FieldCodec<V>::Read(j[i], out[i], ctx);
+        FieldCodec<V>::Read(field::Element(j, i), out[i], ctx);
       } catch (const FieldError& e) {
         throw FieldError("[" + std::to_string(i) + "] " + e.what());
       }
@@ -352,7 +387,7 @@ struct FieldCodec<S, std::enable_if_t<Describable<S> && !std::is_base_of_v<Compo
       S::Describe(f);
       return f;
     }();
-    if (!j.is_object()) throw FieldError("expects an object, got " + DescribeJson(j));
+    field::ExpectObject(j);
     ReadFields(fields, out, j, ctx);
   }
 };
@@ -362,31 +397,13 @@ struct FieldCodec<S, std::enable_if_t<Describable<S> && !std::is_base_of_v<Compo
 template <typename T>
 void ReadFields(const Fields<T>& fields, T& obj, const Json& j, LoadContext& ctx,
                 std::initializer_list<std::string_view> skip) {
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& key = it.key();
-    bool skipped = false;
-    for (std::string_view s : skip) skipped = skipped || s == key;
-    if (skipped) continue;
-    const typename Fields<T>::Entry* entry = nullptr;
-    for (const auto& e : fields.entries()) {
-      if (e.name == key) entry = &e;
-    }
-    if (!entry) {
-      std::string known;
-      for (const auto& e : fields.entries()) known += (known.empty() ? "" : ", ") + e.name;
-      throw FieldError("field \"" + key +
-                       "\" is unknown (known fields: " + (known.empty() ? "none" : known) + ")");
-    }
-    try {
-      if (entry->ranged) CheckRange(it.value(), entry->min, entry->max);
-      entry->read(obj, it.value(), ctx);
-    } catch (const FieldError& e) {
-      std::string what = e.what();
-      // Nested struct errors already start with their own field name.
-      if (what.rfind("field \"", 0) == 0) throw FieldError("field \"" + key + "\": " + what);
-      throw FieldError("field \"" + key + "\" " + what);
-    }
-  }
+  const auto& entries = fields.entries();
+  field::ReadObject(
+      j, skip, entries.size(), [&entries](size_t i) -> std::string_view { return entries[i].name; },
+      [&](size_t i, const Json& value) {
+        if (entries[i].ranged) CheckRange(value, entries[i].min, entries[i].max);
+        entries[i].read(obj, value, ctx);
+      });
 }
 
 template <typename T>
@@ -403,6 +420,7 @@ ComponentType ComponentRegistry::Build(std::string name) {
     auto fields = std::make_shared<Fields<T>>();
     T::Describe(*fields);
     t.executionOrder = fields->order();
+    t.subscriptions = fields->subscriptions();
     for (const auto& e : fields->entries()) t.fieldNames.push_back(e.name);
     for (const auto& m : fields->methods()) {
       auto call = m.call;
@@ -413,10 +431,9 @@ ComponentType ComponentRegistry::Build(std::string name) {
     };
   } else {
     t.readFields = [](Component&, const Json& j, LoadContext&) {
-      for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() != "type" && it.key() != "enabled")
-          throw FieldError("field \"" + it.key() + "\" is unknown (known fields: none)");
-      }
+      field::ReadObject(
+          j, {"type", "enabled"}, 0, [](size_t) { return std::string_view(); },
+          [](size_t, const Json&) {});
     };
   }
   return t;

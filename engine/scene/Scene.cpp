@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/ContentReport.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/Subscriptions.h"
 #include "engine/time/Time.h"
 
 namespace pl {
@@ -206,12 +207,14 @@ void Scene::AwakeComponent(Component& c) {
 void Scene::EnableComponent(Component& c) {
   if (c._isEnabledCalled || c.destroyRequested()) return;
   c._isEnabledCalled = true;
+  Guard(c, "subscribing", [&] { SubscriptionHooks::SubscribeAll(c); });
   Guard(c, "OnEnable", [&] { c.OnEnable(); });
 }
 
 void Scene::DisableComponent(Component& c) {
   if (!c._isEnabledCalled) return;
   c._isEnabledCalled = false;
+  Guard(c, "unsubscribing", [&] { SubscriptionHooks::UnsubscribeAll(c); });
   Guard(c, "OnDisable", [&] { c.OnDisable(); });
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/log/Log.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiSprites.h"

@@ -18,20 +18,12 @@ void SmoothFollowCamera::Describe(Fields<SmoothFollowCamera>& f) {
   f.Field("target", &SmoothFollowCamera::target);
   f.Field("defaultDistance", &SmoothFollowCamera::defaultDistance);
   f.Field("distanceDamp", &SmoothFollowCamera::distanceDamp);
+  f.Listen(Events::ShowOrbitCamera, &SmoothFollowCamera::ShowOrbitCamera);
+  f.Listen(Events::HideOrbitCamera, &SmoothFollowCamera::HideOrbitCamera);
 }
 
 void SmoothFollowCamera::Awake() {
   ClaimSingleton(_instance, this);
-}
-
-void SmoothFollowCamera::OnEnable() {
-  EventManager::StartListening(Events::ShowOrbitCamera, this, &SmoothFollowCamera::ShowOrbitCamera);
-  EventManager::StartListening(Events::HideOrbitCamera, this, &SmoothFollowCamera::HideOrbitCamera);
-}
-
-void SmoothFollowCamera::OnDisable() {
-  EventManager::StopListening(Events::ShowOrbitCamera, this, &SmoothFollowCamera::ShowOrbitCamera);
-  EventManager::StopListening(Events::HideOrbitCamera, this, &SmoothFollowCamera::HideOrbitCamera);
 }
 
 void SmoothFollowCamera::Start() {

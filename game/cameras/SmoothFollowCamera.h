@@ -43,8 +43,6 @@ class SmoothFollowCamera : public Component {
   void SmoothFollow();
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void LateUpdate() override;
 

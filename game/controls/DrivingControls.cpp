@@ -5,7 +5,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/SteeringSources.h"
 #include "game/controls/PlayerVehicle.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 
 namespace pl {
@@ -33,14 +32,10 @@ void DrivingControls::Describe(Fields<DrivingControls>& f) {
   f.Field("steerRight", &DrivingControls::steerRight);
   f.Field("steerButtons", &DrivingControls::steerButtons);
   f.Field("steeringWheel", &DrivingControls::steeringWheel);
-}
-
-void DrivingControls::OnEnable() {
-  EventManager::StartListening(Events::PlayerCarSpawned, this, &DrivingControls::FindVehicle);
+  f.Listen(Events::PlayerCarSpawned, &DrivingControls::FindVehicle);
 }
 
 void DrivingControls::OnDisable() {
-  EventManager::StopListening(Events::PlayerCarSpawned, this, &DrivingControls::FindVehicle);
   // A hidden screen must not leave the car with its gas held down.
   Release();
 }

@@ -36,7 +36,6 @@ class DrivingControls : public Component {
   VehicleController* vehicle() const { return _vehicle.get(); }
 
   static void Describe(Fields<DrivingControls>& f);
-  void OnEnable() override;
   void OnDisable() override;
   void Start() override;
   void Update() override;

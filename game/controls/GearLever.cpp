@@ -3,21 +3,14 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Scrollbar.h"
 #include "game/controls/PlayerVehicle.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 
 namespace pl {
 
 PL_COMPONENT(GearLever)
 
-void GearLever::Describe(Fields<GearLever>&) {}
-
-void GearLever::OnEnable() {
-  EventManager::StartListening(Events::PlayerCarSpawned, this, &GearLever::FindVehicle);
-}
-
-void GearLever::OnDisable() {
-  EventManager::StopListening(Events::PlayerCarSpawned, this, &GearLever::FindVehicle);
+void GearLever::Describe(Fields<GearLever>& f) {
+  f.Listen(Events::PlayerCarSpawned, &GearLever::FindVehicle);
 }
 
 void GearLever::Start() {

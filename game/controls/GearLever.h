@@ -30,8 +30,6 @@ class GearLever : public Component {
   void FindVehicle();
 
   static void Describe(Fields<GearLever>& f);
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;

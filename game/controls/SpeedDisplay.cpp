@@ -7,7 +7,6 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/controls/PlayerVehicle.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 
@@ -27,14 +26,7 @@ void WriteNumber(ui::Text& text, int value) {
 
 void SpeedDisplay::Describe(Fields<SpeedDisplay>& f) {
   f.Field("limitText", &SpeedDisplay::limitText);
-}
-
-void SpeedDisplay::OnEnable() {
-  EventManager::StartListening(Events::PlayerCarSpawned, this, &SpeedDisplay::FindVehicle);
-}
-
-void SpeedDisplay::OnDisable() {
-  EventManager::StopListening(Events::PlayerCarSpawned, this, &SpeedDisplay::FindVehicle);
+  f.Listen(Events::PlayerCarSpawned, &SpeedDisplay::FindVehicle);
 }
 
 void SpeedDisplay::Start() {

@@ -24,8 +24,6 @@ class SpeedDisplay : public Component {
   Handle<ui::Text> limitText;  // the limit sign of the driving screen, optional
 
   static void Describe(Fields<SpeedDisplay>& f);
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Update() override;
 

@@ -2,8 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Image.h"
-#include "game/core/EventManager.h"
-#include "game/core/Events.h"
+#include "game/core/RunStopEvents.h"
 
 namespace pl {
 
@@ -12,22 +11,7 @@ PL_COMPONENT(SteeringFix)
 void SteeringFix::Describe(Fields<SteeringFix>& f) {
   f.Method("Hide", &SteeringFix::Hide);
   f.Method("Show", &SteeringFix::Show);
-}
-
-void SteeringFix::OnEnable() {
-  EventManager::StartListening(Events::StopGame, this, &SteeringFix::Hide);
-  EventManager::StartListening(Events::RestartByCollision, this, &SteeringFix::Hide);
-  EventManager::StartListening(Events::SuccessfulParking, this, &SteeringFix::Hide);
-  EventManager::StartListening(Events::ResumeGame, this, &SteeringFix::Show);
-  EventManager::StartListening(Events::StopRewind, this, &SteeringFix::Show);
-}
-
-void SteeringFix::OnDisable() {
-  EventManager::StopListening(Events::StopGame, this, &SteeringFix::Hide);
-  EventManager::StopListening(Events::RestartByCollision, this, &SteeringFix::Hide);
-  EventManager::StopListening(Events::SuccessfulParking, this, &SteeringFix::Hide);
-  EventManager::StopListening(Events::ResumeGame, this, &SteeringFix::Show);
-  EventManager::StopListening(Events::StopRewind, this, &SteeringFix::Show);
+  Events::ListenRunStopAndResume(f, &SteeringFix::Hide, &SteeringFix::Show);
 }
 
 void SteeringFix::Hide() {

@@ -18,8 +18,6 @@ class SteeringFix : public Component {
   void Show();
 
   static void Describe(Fields<SteeringFix>& f);
-  void OnEnable() override;
-  void OnDisable() override;
 };
 
 }  // namespace pl

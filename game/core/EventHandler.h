@@ -12,6 +12,9 @@
 
 namespace pl {
 
+class Component;
+struct Subscription;
+
 // Two handlers are equal when they name the same (target, member) pair, or the same key,
 // whatever callable they carry: OnDisable builds a fresh value for the pair it registered in
 // OnEnable and that removes the registration.
@@ -46,6 +49,10 @@ class EventHandler {
     return h;
   }
 
+  // A subscription `target` declared in its type's Describe (Fields::Listen). The declaration's
+  // address tells apart the several subscriptions of one component. Defined in EventManager.cpp.
+  static EventHandler Declared(Component* target, const Subscription* declaration);
+
   bool operator==(const EventHandler& o) const {
     return _target == o._target && _kind == o._kind &&
            std::memcmp(_member, o._member, sizeof _member) == 0;
@@ -69,12 +76,14 @@ class EventHandler {
     (static_cast<B*>(const_cast<void*>(h._target))->*member)();
   }
   static void InvokeCallable(const EventHandler& h) { h._fn(); }
+  static void InvokeDeclared(const EventHandler& h);
 
   // One address per target class keeps members of unrelated classes apart even when their
   // member pointers have the same bits. Mutable, so the linker never folds two of them.
   template <typename B>
   static inline char KindOf = 0;
   static inline char kCallableKind = 0;
+  static inline char kDeclaredKind = 0;
 
   static constexpr size_t kMemberSize = sizeof(void(Object::*)());
 

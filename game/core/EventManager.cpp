@@ -1,6 +1,7 @@
 #include "game/core/EventManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -12,6 +13,9 @@
 
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Subscriptions.h"
+#include "game/core/Events.h"
 
 namespace pl {
 namespace {
@@ -151,7 +155,57 @@ EventTable& Table() {
   return _eventTable.table;
 }
 
+// Subscriptions declared in a component's Describe are made and removed by the scene through
+// these hooks; linking the game installs them.
+[[maybe_unused]] const bool kHooksInstalled = [] {
+  SubscriptionHooks::Install(
+      [](const Subscription& s, Component& c) {
+        EventManager::StartListening(s.channel, EventHandler::Declared(&c, &s));
+      },
+      [](const Subscription& s, Component& c) {
+        EventManager::StopListening(s.channel, EventHandler::Declared(&c, &s));
+      });
+  return true;
+}();
+
+#ifndef NDEBUG
+// Development builds point out a game event raised while nothing listens to it: usually a
+// listener that is not enabled yet, or a subscription declared on the wrong event. Once per
+// name, so an event raised every frame cannot flood the log; only the unheard path pays.
+std::array<bool, Events::All.size()> g_warnedUnheard{};
+
+void WarnUnheard(std::string_view name) {
+  auto& warned = g_warnedUnheard;
+  for (size_t i = 0; i < Events::All.size(); ++i) {
+    if (Events::All[i] != name) continue;
+    if (!std::exchange(warned[i], true))
+      Log::Warning("{} was raised but nothing listens to it (reported once)", name);
+    return;
+  }
+}
+#endif
+
 }  // namespace
+
+EventHandler EventHandler::Declared(Component* target, const Subscription* declaration) {
+  EventHandler h;
+  Object* base = target;
+  h._target = base;
+  h._kind = &kDeclaredKind;
+  static_assert(sizeof declaration <= sizeof h._member);
+  std::memcpy(h._member, &declaration, sizeof declaration);
+  h._invoke = &InvokeDeclared;
+  h._life.Reset(base);
+  h._tracked = true;
+  return h;
+}
+
+void EventHandler::InvokeDeclared(const EventHandler& h) {
+  const Subscription* declaration = nullptr;
+  std::memcpy(&declaration, h._member, sizeof declaration);
+  Object* base = static_cast<Object*>(const_cast<void*>(h._target));
+  declaration->call(static_cast<Component&>(*base));
+}
 
 void EventManager::StartListening(std::string_view eventName, EventHandler handler) {
   EventTable& t = Table();
@@ -210,7 +264,12 @@ void EventManager::Trigger(std::string_view eventName) {
   // alive and unchanged for the whole dispatch (see EventTable::retired).
   EventTable& t = Table();
   const ListPtr* entry = t.entries.Find(eventName);
-  if (!entry) return;
+  if (!entry) {
+#ifndef NDEBUG
+    WarnUnheard(eventName);
+#endif
+    return;
+  }
   const HandlerList& list = **entry;
   struct Depth {
     EventTable& t;
@@ -225,6 +284,12 @@ void EventManager::Trigger(std::string_view eventName) {
     }
   } depth(t);
   for (const EventHandler& handler : list) handler();
+}
+
+void EventManager::ForgetUnheardWarnings() {
+#ifndef NDEBUG
+  g_warnedUnheard = {};
+#endif
 }
 
 bool EventManager::Contains(std::string_view eventName) {

@@ -1,6 +1,9 @@
 // The game's broadcast channel: a component raises an event by name and every handler then
 // registered under that name runs at once, in registration order, before Trigger returns.
-// Components register in OnEnable and unregister the same (object, member) pairs in OnDisable.
+// A component declares its subscriptions once in Describe (`f.Listen(Events::StopGame,
+// &SteeringFix::Hide)`); the scene makes them just before OnEnable and removes them just before
+// OnDisable, through hooks this bus installs (engine/scene/Subscriptions.h). StartListening and
+// StopListening remain for registrations made from code: a callable, or a hand-made pair.
 // Trigger allocates nothing: the name is looked up as a string_view, and the list it runs is
 // never edited in place (a registration change swaps in a new list), so nothing is copied.
 #pragma once
@@ -47,7 +50,11 @@ class EventManager {
   // Logs "Call <name> event.", writes an `event` trace record and runs the handlers registered
   // under the name when it was looked up. A handler's exception ends the dispatch and reaches
   // the caller.
+  // A development build (no NDEBUG) also warns, once per name, when one of Events::All is
+  // raised while nothing listens to it.
   static void Trigger(std::string_view eventName);
+  // Lets every name warn once more (for tests).
+  static void ForgetUnheardWarnings();
 
   // Whether the table holds an entry for the name (it does exactly while a handler is
   // registered), and how many registrations it has.

@@ -17,12 +17,9 @@ class Button;
 
 class EventSample : public Component {
  public:
-  std::string MethodName;  // the event to raise
+  std::string MethodName;  // the event to raise: one of Events::All, checked at load
 
-  static void Describe(Fields<EventSample>& f) {
-    f.Field("MethodName", &EventSample::MethodName);
-    f.Method("Call", &EventSample::Call);
-  }
+  static void Describe(Fields<EventSample>& f);
 
   void Awake() override;
   void Call();

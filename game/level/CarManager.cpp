@@ -21,12 +21,12 @@ void CarManager::Describe(Fields<CarManager>& f) {
   // Resolved by hand: the generic handle reader would instantiate VehicleController's
   // constructor here, which needs Bullet's types that only the engine may see.
   f.Custom("_car", [](CarManager& m, const Json& j, LoadContext& ctx) {
-    if (j.is_null()) {
+    std::optional<std::string> path = field::ObjectPath(j);
+    if (!path) {
       m._car.Reset();
       return;
     }
-    if (!j.is_string()) throw FieldError("expects an object path, got " + DescribeJson(j));
-    ctx.DeferReference(j.get<std::string>(), [&m](SceneObject* o) -> std::string {
+    ctx.DeferReference(std::move(*path), [&m](SceneObject* o) -> std::string {
       auto* car = o->GetComponent<VehicleController>();
       if (!car) return "has no VehicleController component";
       m._car.Reset(car);
@@ -37,6 +37,14 @@ void CarManager::Describe(Fields<CarManager>& f) {
   f.Field("intervalLimit", &CarManager::intervalLimit);
   f.Field("minusPoints", &CarManager::minusPoints);
   f.Field("minusPointsSeatBelt", &CarManager::minusPointsSeatBelt);
+  f.Listen(Events::CarMoved, &CarManager::MovedCar);
+  f.Listen(Events::StopRewind, &CarManager::ResetMovedCar);
+  f.Listen(Events::SuccessfulParking, &CarManager::Parked);
+  f.Listen(Events::CheckParking, &CarManager::CheckParking);
+  f.Listen(Events::StopCar, &CarManager::StopCar);
+  f.Listen(Events::ResumeGame, &CarManager::ResumeCar);
+  f.Listen(Events::CheckSpeed, &CarManager::CheckSpeed);
+  f.Listen(Events::StopCheckSpeed, &CarManager::StopCheckSpeed);
 }
 
 void CarManager::Awake() {
@@ -44,28 +52,6 @@ void CarManager::Awake() {
   StaticHelper* run = StaticHelper::instance();
   VehicleController* car = _car.get();
   if (run && car) run->wheelCollider.Reset(car->frontLeftWheel());
-}
-
-void CarManager::OnEnable() {
-  EventManager::StartListening(Events::CarMoved, this, &CarManager::MovedCar);
-  EventManager::StartListening(Events::StopRewind, this, &CarManager::ResetMovedCar);
-  EventManager::StartListening(Events::SuccessfulParking, this, &CarManager::Parked);
-  EventManager::StartListening(Events::CheckParking, this, &CarManager::CheckParking);
-  EventManager::StartListening(Events::StopCar, this, &CarManager::StopCar);
-  EventManager::StartListening(Events::ResumeGame, this, &CarManager::ResumeCar);
-  EventManager::StartListening(Events::CheckSpeed, this, &CarManager::CheckSpeed);
-  EventManager::StartListening(Events::StopCheckSpeed, this, &CarManager::StopCheckSpeed);
-}
-
-void CarManager::OnDisable() {
-  EventManager::StopListening(Events::CarMoved, this, &CarManager::MovedCar);
-  EventManager::StopListening(Events::StopRewind, this, &CarManager::ResetMovedCar);
-  EventManager::StopListening(Events::SuccessfulParking, this, &CarManager::Parked);
-  EventManager::StopListening(Events::CheckParking, this, &CarManager::CheckParking);
-  EventManager::StopListening(Events::StopCar, this, &CarManager::StopCar);
-  EventManager::StopListening(Events::ResumeGame, this, &CarManager::ResumeCar);
-  EventManager::StopListening(Events::CheckSpeed, this, &CarManager::CheckSpeed);
-  EventManager::StopListening(Events::StopCheckSpeed, this, &CarManager::StopCheckSpeed);
 }
 
 void CarManager::MovedCar() {

@@ -49,8 +49,6 @@ class CarManager : public Component {
 
   static void Describe(Fields<CarManager>& f);
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
   void OnCollisionEnter(Collision& collision) override;
 

@@ -14,14 +14,7 @@ PL_COMPONENT(FreeMode)
 
 void FreeMode::Describe(Fields<FreeMode>& f) {
   f.Field("start", &FreeMode::start);
-}
-
-void FreeMode::OnEnable() {
-  EventManager::StartListening(Events::LevelsInitialized, this, &FreeMode::SetupLevel);
-}
-
-void FreeMode::OnDisable() {
-  EventManager::StopListening(Events::LevelsInitialized, this, &FreeMode::SetupLevel);
+  f.Listen(Events::LevelsInitialized, &FreeMode::SetupLevel);
 }
 
 void FreeMode::Start() {

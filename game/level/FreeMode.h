@@ -18,8 +18,6 @@ class FreeMode : public Component {
   void SetupLevel();
 
   static void Describe(Fields<FreeMode>& f);
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 };
 

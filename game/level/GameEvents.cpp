@@ -31,21 +31,17 @@ void GameEvents::Describe(Fields<GameEvents>& f) {
   f.Method("ClickLevels", &GameEvents::ClickLevels);
   f.Method("ClickDoubleCash", &GameEvents::ClickDoubleCash);
   f.Method("ClickNextLevel", &GameEvents::ClickNextLevel);
+  f.Listen(Events::RestartByCollision, &GameEvents::ShowPreCrash);
+  f.Listen(Events::SuccessfulParking, &GameEvents::ShowCompleted);
+  f.Listen(Events::StopGame, &GameEvents::StopGame);
+  f.Listen(Events::StopRewind, &GameEvents::EndRewind);
 }
 
 void GameEvents::OnEnable() {
-  EventManager::StartListening(Events::RestartByCollision, this, &GameEvents::ShowPreCrash);
-  EventManager::StartListening(Events::SuccessfulParking, this, &GameEvents::ShowCompleted);
-  EventManager::StartListening(Events::StopGame, this, &GameEvents::StopGame);
-  EventManager::StartListening(Events::StopRewind, this, &GameEvents::EndRewind);
   _focusListener = Application::AddFocusLostListener([this] { PauseOnFocusLost(); });
 }
 
 void GameEvents::OnDisable() {
-  EventManager::StopListening(Events::RestartByCollision, this, &GameEvents::ShowPreCrash);
-  EventManager::StopListening(Events::SuccessfulParking, this, &GameEvents::ShowCompleted);
-  EventManager::StopListening(Events::StopGame, this, &GameEvents::StopGame);
-  EventManager::StopListening(Events::StopRewind, this, &GameEvents::EndRewind);
   Application::RemoveFocusLostListener(_focusListener);
   _focusListener = 0;
 }

@@ -38,27 +38,16 @@ void ShowStars(const Handle<ui::Text>& text, int timerStars) {
 void GameTimer::Describe(Fields<GameTimer>& f) {
   f.Field("stars", &GameTimer::stars);
   f.Field("extraTime", &GameTimer::extraTime);
+  f.Listen(Events::CarMoved, &GameTimer::ResumeTimer);
+  f.Listen(Events::RestartByCollision, &GameTimer::StopTimer);
+  f.Listen(Events::SuccessfulParking, &GameTimer::StopTimer);
+  f.Listen(Events::StopGame, &GameTimer::StopTimer);
+  f.Listen(Events::LevelSetup, &GameTimer::SetTargetTimes);
 }
 
 void GameTimer::Awake() {
   if (!ClaimSingleton(_instance, this)) return;
   _timerText = GetComponent<ui::Text>();
-}
-
-void GameTimer::OnEnable() {
-  EventManager::StartListening(Events::CarMoved, this, &GameTimer::ResumeTimer);
-  EventManager::StartListening(Events::RestartByCollision, this, &GameTimer::StopTimer);
-  EventManager::StartListening(Events::SuccessfulParking, this, &GameTimer::StopTimer);
-  EventManager::StartListening(Events::StopGame, this, &GameTimer::StopTimer);
-  EventManager::StartListening(Events::LevelSetup, this, &GameTimer::SetTargetTimes);
-}
-
-void GameTimer::OnDisable() {
-  EventManager::StopListening(Events::CarMoved, this, &GameTimer::ResumeTimer);
-  EventManager::StopListening(Events::RestartByCollision, this, &GameTimer::StopTimer);
-  EventManager::StopListening(Events::SuccessfulParking, this, &GameTimer::StopTimer);
-  EventManager::StopListening(Events::StopGame, this, &GameTimer::StopTimer);
-  EventManager::StopListening(Events::LevelSetup, this, &GameTimer::SetTargetTimes);
 }
 
 void GameTimer::Update() {

@@ -45,8 +45,6 @@ class GameTimer : public Component {
   bool isRunning() const { return _isTimerEnabled; }
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
 
  private:

@@ -16,14 +16,7 @@ PL_COMPONENT(LevelController)
 void LevelController::Describe(Fields<LevelController>& f) {
   f.Field("points", &LevelController::points);
   f.Field("time", &LevelController::time);
-}
-
-void LevelController::OnEnable() {
-  EventManager::StartListening(Events::LevelsInitialized, this, &LevelController::SetupLevel);
-}
-
-void LevelController::OnDisable() {
-  EventManager::StopListening(Events::LevelsInitialized, this, &LevelController::SetupLevel);
+  f.Listen(Events::LevelsInitialized, &LevelController::SetupLevel);
 }
 
 void LevelController::SetupLevel() {

@@ -21,8 +21,6 @@ class LevelController : public Component {
   void SetupLevel();
 
   static void Describe(Fields<LevelController>& f);
-  void OnEnable() override;
-  void OnDisable() override;
 };
 
 }  // namespace pl

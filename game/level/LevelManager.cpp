@@ -21,14 +21,7 @@ void LevelManager::Describe(Fields<LevelManager>& f) {
   f.Field("_restartMenu", &LevelManager::_restartMenu);
   f.Method("Restart", &LevelManager::Restart);
   f.Method("Rewind", &LevelManager::Rewind);
-}
-
-void LevelManager::OnEnable() {
-  EventManager::StartListening(Events::RestartByCollision, this, &LevelManager::ShowRestartMenu);
-}
-
-void LevelManager::OnDisable() {
-  EventManager::StopListening(Events::RestartByCollision, this, &LevelManager::ShowRestartMenu);
+  f.Listen(Events::RestartByCollision, &LevelManager::ShowRestartMenu);
 }
 
 void LevelManager::Start() {

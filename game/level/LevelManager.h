@@ -18,8 +18,6 @@ class LevelManager : public Component {
   void Restart();
   void Rewind();
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 };
 

@@ -16,6 +16,11 @@ PL_COMPONENT(RewindManager)
 
 void RewindManager::Describe(Fields<RewindManager>& f) {
   f.Field("_recordTime", &RewindManager::_recordTime);
+  f.Listen(Events::Rewind, &RewindManager::StartRewind);
+  f.Listen(Events::CarMoved, &RewindManager::StartRecording);
+  f.Listen(Events::ResumeGame, &RewindManager::StartRecording);
+  f.Listen(Events::RestartByCollision, &RewindManager::StopRecording);
+  f.Listen(Events::StopGame, &RewindManager::StopRecording);
 }
 
 void RewindManager::Awake() {
@@ -25,22 +30,6 @@ void RewindManager::Awake() {
   const float steps = math::RoundHalfEven(_recordTime / Time::fixedDeltaTime());
   const size_t n = steps > 0 ? static_cast<size_t>(steps) : 0;
   _rewindFrames = RewindBuffer(n + 1);
-}
-
-void RewindManager::OnEnable() {
-  EventManager::StartListening(Events::Rewind, this, &RewindManager::StartRewind);
-  EventManager::StartListening(Events::CarMoved, this, &RewindManager::StartRecording);
-  EventManager::StartListening(Events::ResumeGame, this, &RewindManager::StartRecording);
-  EventManager::StartListening(Events::RestartByCollision, this, &RewindManager::StopRecording);
-  EventManager::StartListening(Events::StopGame, this, &RewindManager::StopRecording);
-}
-
-void RewindManager::OnDisable() {
-  EventManager::StopListening(Events::Rewind, this, &RewindManager::StartRewind);
-  EventManager::StopListening(Events::CarMoved, this, &RewindManager::StartRecording);
-  EventManager::StopListening(Events::ResumeGame, this, &RewindManager::StartRecording);
-  EventManager::StopListening(Events::RestartByCollision, this, &RewindManager::StopRecording);
-  EventManager::StopListening(Events::StopGame, this, &RewindManager::StopRecording);
 }
 
 void RewindManager::Update() {

@@ -40,8 +40,6 @@ class RewindManager : public Component {
   const RewindBuffer& history() const { return _rewindFrames; }
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
   void FixedUpdate() override;
 

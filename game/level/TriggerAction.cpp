@@ -5,7 +5,6 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/CheckpointManager.h"
@@ -14,7 +13,9 @@ namespace pl {
 
 PL_COMPONENT(TriggerAction)
 
-void TriggerAction::Describe(Fields<TriggerAction>&) {}
+void TriggerAction::Describe(Fields<TriggerAction>& f) {
+  f.Listen(Events::ManualTriggerCheckpoint, &TriggerAction::ManualTriggerCheckpoint);
+}
 
 int TriggerAction::NumberInName(std::string_view name) {
   size_t first = name.find_first_of("0123456789");
@@ -32,16 +33,6 @@ void TriggerAction::Awake() {
   CheckpointManager* manager = parent ? parent->GetComponent<CheckpointManager>() : nullptr;
   _checkpointManager.Reset(manager);
   if (!manager) Log::Info("Checkmanager can't be found!");
-}
-
-void TriggerAction::OnEnable() {
-  EventManager::StartListening(Events::ManualTriggerCheckpoint, this,
-                               &TriggerAction::ManualTriggerCheckpoint);
-}
-
-void TriggerAction::OnDisable() {
-  EventManager::StopListening(Events::ManualTriggerCheckpoint, this,
-                              &TriggerAction::ManualTriggerCheckpoint);
 }
 
 void TriggerAction::Pass() {

@@ -26,8 +26,6 @@ class TriggerAction : public Component {
 
   static void Describe(Fields<TriggerAction>& f);
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
 

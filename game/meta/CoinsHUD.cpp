@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/ui/Text.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 
@@ -14,14 +13,7 @@ PL_COMPONENT(CoinsHUD)
 
 void CoinsHUD::Describe(Fields<CoinsHUD>& f) {
   f.Field("coinsValue", &CoinsHUD::coinsValue);
-}
-
-void CoinsHUD::OnEnable() {
-  EventManager::StartListening(Events::RefreshCoins, this, &CoinsHUD::RefreshCoins);
-}
-
-void CoinsHUD::OnDisable() {
-  EventManager::StopListening(Events::RefreshCoins, this, &CoinsHUD::RefreshCoins);
+  f.Listen(Events::RefreshCoins, &CoinsHUD::RefreshCoins);
 }
 
 void CoinsHUD::Start() {

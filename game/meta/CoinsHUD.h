@@ -22,8 +22,6 @@ class CoinsHUD : public Component {
 
   void RefreshCoins();
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 };
 

@@ -61,18 +61,8 @@ void GarageController::Describe(Fields<GarageController>& f) {
   f.Method("ClickFreeMode", &GarageController::ClickFreeMode);
   f.Method("ClickCareer", &GarageController::ClickCareer);
   f.Method("UnlockClick", &GarageController::UnlockClick);
-}
-
-void GarageController::OnEnable() {
-  EventManager::StartListening(Events::RefreshUI, this, &GarageController::RefreshUI);
-  EventManager::StartListening(Events::UnlockVehicleVideo, this,
-                               &GarageController::UnlockVehicleVideo);
-}
-
-void GarageController::OnDisable() {
-  EventManager::StopListening(Events::RefreshUI, this, &GarageController::RefreshUI);
-  EventManager::StopListening(Events::UnlockVehicleVideo, this,
-                              &GarageController::UnlockVehicleVideo);
+  f.Listen(Events::RefreshUI, &GarageController::RefreshUI);
+  f.Listen(Events::UnlockVehicleVideo, &GarageController::UnlockVehicleVideo);
 }
 
 void GarageController::Start() {

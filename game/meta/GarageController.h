@@ -60,8 +60,6 @@ class GarageController : public Component {
   // Dialog number of the not-enough-coins notice.
   static constexpr int kNotEnoughCoinsDialog = 3;
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
  private:

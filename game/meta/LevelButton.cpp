@@ -9,7 +9,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
@@ -32,6 +31,7 @@ void LevelButton::Describe(Fields<LevelButton>& f) {
   f.Field("lockIcon", &LevelButton::lockIcon);
   f.Method("Refresh", &LevelButton::Refresh);
   f.Method("Click", &LevelButton::Click);
+  f.Listen(Events::RefreshUI, &LevelButton::Refresh);
 }
 
 int LevelButton::IndexFromName(std::string_view name) {
@@ -50,14 +50,6 @@ bool LevelButton::Playable() const {
     Log::Error("{}: the lesson list cannot be read: {}", gameObject().Path(), e.what());
     return false;
   }
-}
-
-void LevelButton::OnEnable() {
-  EventManager::StartListening(Events::RefreshUI, this, &LevelButton::Refresh);
-}
-
-void LevelButton::OnDisable() {
-  EventManager::StopListening(Events::RefreshUI, this, &LevelButton::Refresh);
 }
 
 void LevelButton::Start() {

@@ -43,8 +43,6 @@ class LevelButton : public Component {
   // Starts the level when it is unlocked.
   void Click();
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
  private:

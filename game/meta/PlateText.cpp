@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/ui/Text.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 
@@ -12,13 +11,12 @@ namespace pl {
 
 PL_COMPONENT(PlateText)
 
-void PlateText::OnEnable() {
-  EventManager::StartListening(Events::RefreshPlate, this, &PlateText::Refresh);
-  Refresh();
+void PlateText::Describe(Fields<PlateText>& f) {
+  f.Listen(Events::RefreshPlate, &PlateText::Refresh);
 }
 
-void PlateText::OnDisable() {
-  EventManager::StopListening(Events::RefreshPlate, this, &PlateText::Refresh);
+void PlateText::OnEnable() {
+  Refresh();
 }
 
 void PlateText::Start() {

@@ -14,10 +14,10 @@ class Text;
 
 class PlateText : public Component {
  public:
+  static void Describe(Fields<PlateText>& f);
   void Refresh();
 
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
  private:

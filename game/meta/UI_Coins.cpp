@@ -5,13 +5,17 @@
 #include <string>
 
 #include "engine/ui/Text.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 
 namespace pl {
 
 PL_COMPONENT(UI_Coins)
+
+void UI_Coins::Describe(Fields<UI_Coins>& f) {
+  f.Listen(Events::RefreshCoins, &UI_Coins::Refresh);
+  f.Listen(Events::RefreshCoinsAwarded, &UI_Coins::RefreshAwarded);
+}
 
 namespace {
 
@@ -22,16 +26,6 @@ const StaticHelper& RunState() {
 }
 
 }  // namespace
-
-void UI_Coins::OnEnable() {
-  EventManager::StartListening(Events::RefreshCoins, this, &UI_Coins::Refresh);
-  EventManager::StartListening(Events::RefreshCoinsAwarded, this, &UI_Coins::RefreshAwarded);
-}
-
-void UI_Coins::OnDisable() {
-  EventManager::StopListening(Events::RefreshCoins, this, &UI_Coins::Refresh);
-  EventManager::StopListening(Events::RefreshCoinsAwarded, this, &UI_Coins::RefreshAwarded);
-}
 
 void UI_Coins::Start() {
   _text = GetComponent<ui::Text>();

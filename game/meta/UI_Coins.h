@@ -15,14 +15,13 @@ class Text;
 
 class UI_Coins : public Component {
  public:
+  static void Describe(Fields<UI_Coins>& f);
   // Shows pointsWon.
   void Refresh();
   // Shows pointsWon + pointsToDouble when there is something to double; otherwise leaves the
   // text as it is.
   void RefreshAwarded();
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
  private:

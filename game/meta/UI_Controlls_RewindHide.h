@@ -18,9 +18,6 @@ class UI_Controlls_RewindHide : public Component {
   void Hide();
   void Show();
 
-  void OnEnable() override;
-  void OnDisable() override;
-
  private:
   void SetPedals(bool active);
 };

@@ -14,14 +14,16 @@ namespace {
 
 // The lamp pictures are built-in textures; a misspelt one is a content error at load time.
 Fields<Semaphore>::Reader LampPicture(std::string Semaphore::*member) {
-  return [member](Semaphore& s, const Json& j, LoadContext&) {
-    if (!j.is_string() || !TextureLibrary::Has(j.get<std::string>())) {
+  return [member](Semaphore& s, const Json& j, LoadContext& ctx) {
+    std::string name;
+    FieldCodec<std::string>::Read(j, name, ctx);
+    if (!TextureLibrary::Has(name)) {
       throw FieldError(
           "expects a built-in texture name (lampRed, lampYellow, lampRedYellow, "
-          "lampGreen, lampOff, ...), got " +
-          DescribeJson(j));
+          "lampGreen, lampOff, ...), got \"" +
+          name + "\"");
     }
-    s.*member = j.get<std::string>();
+    s.*member = std::move(name);
   };
 }
 

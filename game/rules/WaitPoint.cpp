@@ -24,19 +24,12 @@ void WaitPoint::Describe(Fields<WaitPoint>& f) {
   f.Field("_rearZone", &WaitPoint::_rearZone);
   f.Field("countdownText", &WaitPoint::countdownText);
   f.Field("countdownSeconds", &WaitPoint::countdownSeconds);
+  f.Listen(Events::OutOfWaitPoint, &WaitPoint::Stop);
 }
 
 void WaitPoint::Awake() {
   SceneObject* parent = gameObject().parent();
   _checkpointManager.Reset(parent ? parent->GetComponent<CheckpointManager>() : nullptr);
-}
-
-void WaitPoint::OnEnable() {
-  EventManager::StartListening(Events::OutOfWaitPoint, this, &WaitPoint::Stop);
-}
-
-void WaitPoint::OnDisable() {
-  EventManager::StopListening(Events::OutOfWaitPoint, this, &WaitPoint::Stop);
 }
 
 void WaitPoint::Start() {

@@ -39,8 +39,6 @@ class WaitPoint : public Component {
 
   static void Describe(Fields<WaitPoint>& f);
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Update() override;
 

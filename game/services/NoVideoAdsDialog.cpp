@@ -1,7 +1,6 @@
 #include "game/services/NoVideoAdsDialog.h"
 
 #include "engine/log/Log.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 #include "game/ui/Dialogs.h"
 
@@ -13,14 +12,7 @@ void NoVideoAdsDialog::Describe(Fields<NoVideoAdsDialog>& f) {
   f.Field("Dialogs", &NoVideoAdsDialog::Dialogs);
   f.Field("noVideoAdsDialog", &NoVideoAdsDialog::noVideoAdsDialog);
   f.Method("ShowDialog", &NoVideoAdsDialog::ShowDialog);
-}
-
-void NoVideoAdsDialog::OnEnable() {
-  EventManager::StartListening(Events::NoVideoAdsDialog, this, &NoVideoAdsDialog::ShowDialog);
-}
-
-void NoVideoAdsDialog::OnDisable() {
-  EventManager::StopListening(Events::NoVideoAdsDialog, this, &NoVideoAdsDialog::ShowDialog);
+  f.Listen(Events::NoVideoAdsDialog, &NoVideoAdsDialog::ShowDialog);
 }
 
 void NoVideoAdsDialog::ShowDialog() {

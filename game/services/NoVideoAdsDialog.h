@@ -18,8 +18,6 @@ class NoVideoAdsDialog : public Component {
   static void Describe(Fields<NoVideoAdsDialog>& f);
 
   void ShowDialog();
-  void OnEnable() override;
-  void OnDisable() override;
 };
 
 }  // namespace pl

@@ -75,15 +75,10 @@ class TextRasterTest : public ::testing::Test {
 // Kerning pairs, a ligature candidate, descenders and a negative left bearing, accents above
 // the ascender, digits and punctuation of the HUD, a line of spaces, a glyph the font lacks.
 TEST_F(TextRasterTest, ALineLooksAsSdlTtfDrawsIt) {
-  const std::vector<std::string> texts = {"AVATAR Wave To Ty",
-                                          "office flow fi",
-                                          "jumpy quay",
-                                          "ÅÉÎ Ñ",
-                                          "01:23.45  87 km/h",
-                                          "+150 XP FOR PARKING",
-                                          "      ",
-                                          "a\u200B\U0001F697b",
-                                          "PARKING LOT  -  LEVEL 12"};
+  const std::vector<std::string> texts = {
+      "AVATAR Wave To Ty",       "office flow fi",      "jumpy quay", "ÅÉÎ Ñ",
+      "01:23.45  87 km/h",       "+150 XP FOR PARKING", "      ",     "a\u200B\U0001F697b",
+      "PARKING LOT  -  LEVEL 12"};
   const struct {
     int size;
     bool bold;

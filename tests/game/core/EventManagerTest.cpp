@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/core/Events.h"
 #include "support/World.h"
 
 namespace pl {
@@ -231,6 +232,29 @@ TEST_F(Bus, EveryRaiseLogsAndTracesAndAnUnknownNameDoesNothingElse) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_NE(events[0].find("\"name\":\"NobodyListensToThis\""), std::string::npos) << events[0];
   EXPECT_NE(events[1].find("\"name\":\"Known\""), std::string::npos) << events[1];
+}
+
+TEST_F(Bus, ADevelopmentBuildWarnsOnceWhenAGameEventIsRaisedUnheard) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "only development builds warn";
+#endif
+  EventManager::ForgetUnheardWarnings();
+  LogCapture log;
+  const std::string unheard = "NoVideoAdsDialog was raised but nothing listens to it";
+  Raise(std::string(Events::NoVideoAdsDialog));
+  Raise(std::string(Events::NoVideoAdsDialog));
+  EXPECT_EQ(log.Count(unheard), 1u);
+  bool warned = false;
+  for (const LogLine& l : log.lines) warned = warned || l.level == LogLevel::Warning;
+  EXPECT_TRUE(warned);
+
+  // Heard, or not one of the game's events: no warning.
+  Recorder& a = Make("a");
+  Listen(std::string(Events::RefreshPlate), a);
+  log.Clear();
+  EXPECT_EQ(Raise(std::string(Events::RefreshPlate)), (Heard{"a"}));
+  Raise("NobodyListensToThis");
+  for (const LogLine& l : log.lines) EXPECT_NE(l.level, LogLevel::Warning) << l.text;
 }
 
 TEST_F(Bus, NamesAreExactAndCaseSensitiveWhateverTheirLength) {

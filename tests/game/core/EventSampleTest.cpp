@@ -20,22 +20,22 @@ using Heard = std::vector<std::string>;
 constexpr const char* kScene = R"({"objects": [
   {"name": "Pause", "components": [
     {"type": "Button", "onClick": [{"target": "Pause", "component": "EventSample", "method": "Call"}]},
-    {"type": "EventSample", "MethodName": "PauseGame"}
+    {"type": "EventSample", "MethodName": "StopGame"}
   ]},
   {"name": "Other", "components": [
     {"type": "Button", "onClick": [{"target": "Pause", "component": "EventSample", "method": "Call"}]}
   ]},
-  {"name": "Lonely", "components": [{"type": "EventSample", "MethodName": "PauseGame"}]}
+  {"name": "Lonely", "components": [{"type": "EventSample", "MethodName": "StopGame"}]}
 ]})";
 
 class EventSampleTest : public test::World {
  protected:
   void SetUp() override {
     World::SetUp();
-    EventManager::StartListening("PauseGame", this, [this] { heard.push_back("PauseGame"); });
+    EventManager::StartListening("StopGame", this, [this] { heard.push_back("StopGame"); });
   }
   void TearDown() override {
-    EventManager::StopListening("PauseGame", this);
+    EventManager::StopListening("StopGame", this);
     World::TearDown();
   }
   ui::Button& ButtonOf(const char* path) { return *Obj(path).GetComponent<ui::Button>(); }
@@ -46,8 +46,8 @@ TEST_F(EventSampleTest, AClickRaisesTheNameSetInTheScene) {
   Load(kScene);
   LogCapture log;
   ButtonOf("Pause").Click();
-  EXPECT_EQ(heard, (Heard{"PauseGame"}));
-  EXPECT_TRUE(log.Contains("Call PauseGame event."));
+  EXPECT_EQ(heard, (Heard{"StopGame"}));
+  EXPECT_TRUE(log.Contains("Call StopGame event."));
 }
 
 TEST_F(EventSampleTest, NothingIsRaisedWhileItsButtonComponentIsDisabled) {
@@ -57,11 +57,11 @@ TEST_F(EventSampleTest, NothingIsRaisedWhileItsButtonComponentIsDisabled) {
   ButtonOf("Other").Click();
   Obj("Pause").GetComponent<EventSample>()->Call();
   EXPECT_EQ(heard, Heard{});
-  EXPECT_FALSE(log.Contains("Call PauseGame event."));
+  EXPECT_FALSE(log.Contains("Call StopGame event."));
 
   ButtonOf("Pause").SetEnabled(true);
   ButtonOf("Other").Click();
-  EXPECT_EQ(heard, (Heard{"PauseGame"}));
+  EXPECT_EQ(heard, (Heard{"StopGame"}));
 }
 
 TEST_F(EventSampleTest, WithoutAButtonBesideItItWarnsOnceAndNeverRaises) {
@@ -70,6 +70,34 @@ TEST_F(EventSampleTest, WithoutAButtonBesideItItWarnsOnceAndNeverRaises) {
   EXPECT_EQ(log.Count("EventSample on Lonely: no Button"), 1u);
   Obj("Lonely").GetComponent<EventSample>()->Call();
   EXPECT_EQ(heard, Heard{});
+}
+
+// The name is text in the scene file, so it is checked against the game's events at load.
+TEST_F(EventSampleTest, AnUnknownEventNameIsALoadErrorNamingTheFileAndObject) {
+  struct Case {
+    const char* value;
+    const char* message;
+  };
+  for (
+      const Case& c : {
+          Case{
+              R"("PauseGame")",
+              R"(test.json: Menu/Pause: EventSample: field "MethodName" names no event "PauseGame")"},
+          Case{R"("stopgame")", R"(names no event "stopgame" (events: LevelsInitialized, )"},
+          Case{R"("")", R"(names no event "")"},
+          Case{"7", R"(field "MethodName" expects a text, got 7)"},
+      }) {
+    std::string scene = std::string(R"({"objects": [{"name": "Menu", "children": [
+        {"name": "Pause", "components": [{"type": "EventSample", "MethodName": )") +
+                        c.value + "}]}]}]}";
+    try {
+      Load(scene);
+      ADD_FAILURE() << c.value << " loaded";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+          << "got: " << e.what() << "\nwanted: " << c.message;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/prefs/PreferencesStore.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
