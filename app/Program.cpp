@@ -51,6 +51,10 @@ bool Program::LimitReached(long frame) const {
 
 int Program::Run() {
   Application::SetHeadless(_o.headless);
+  // Headless frames run far faster than real time; the level timer must see the frames' time
+  // or its limit would never be reached and a run would not repeat to the bit.
+  std::optional<FrameWallClock> frameClock;
+  if (_o.headless) frameClock.emplace();
   AudioDevice::SetHeadless(_o.headless);
   DevMode::SetEnabled(_o.dev);
   if (!_o.traceFile.empty() && !Trace::OpenFile(_o.traceFile)) return kExitBadOptions;

@@ -101,6 +101,7 @@ void GameEvents::ShowFailed() {
   if (StaticHelper::gameMode > 0) {
     // The run's own points are not paid: the failure replaces them.
     if (StaticHelper* run = StaticHelper::instance()) run->pointsWon = -kFailureCost;
+    SaveSystem::Batch batch;
     SaveSystem::AddPoints(-kFailureCost, false);
   }
   if (::pl::Dialogs* d = Dialogs.get()) {

@@ -8,6 +8,7 @@ PL_COMPONENT(FirstStart)
 
 void FirstStart::Start() {
   if (!SaveSystem::IsFirstRun()) return;
+  SaveSystem::Batch batch;
   SaveSystem::SetLevelUnlocked(0);
   SaveSystem::UnlockVehicle(0);
   SaveSystem::SetSteering(0);

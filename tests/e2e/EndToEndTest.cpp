@@ -135,6 +135,24 @@ TEST_P(AutopilotLesson, TheAutopilotCompletesItWithThreeStarsAndIsPaid) {
                 parked),
             std::string::npos)
       << "the coins were written by the settlement";
+  // ... in one batch with the stars, the completion and the next unlock.
+  const auto batch = [](const char* op) {
+    return [op](const Json& r) {
+      return r.value("kind", "") == "prefsBatch" && r.value("op", "") == op;
+    };
+  };
+  const size_t begin = Find(trace, batch("begin"), parked);
+  const size_t commit = Find(trace, batch("commit"), begin);
+  ASSERT_NE(commit, std::string::npos);
+  for (const std::string& key :
+       {prefix + "_stars", prefix + "_completed",
+        "level_" + std::to_string(level + 1) + "_unlocked", std::string("coins")}) {
+    const size_t write = Find(
+        trace,
+        [&](const Json& r) { return r.value("kind", "") == "prefs" && r.value("key", "") == key; },
+        parked);
+    EXPECT_TRUE(write > begin && write < commit) << key << " is outside the settlement's batch";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, AutopilotLesson, ::testing::Values(0, 1, 2),
@@ -234,6 +252,28 @@ TEST(EndToEnd, TheFirstStartSetsUpAndGoesToTheGarage) {
                  }),
             garage)
       << "set up before the garage loads";
+}
+
+// Headless, the level timer runs on the frames' time: lesson 1 (target one minute) left idle
+// after one press on the gas fails on time three minutes of game time later, on any machine.
+TEST(EndToEnd, HeadlessAnIdleLessonFailsOnTimeAtThreeTimesTheTarget) {
+  GameRun run("idle-timeout");
+  const std::string script = run.Write("press.json", R"([
+    {"frame": 10, "kind": "click", "target": "HUD/Seat Belt"},
+    {"frame": 30, "kind": "axis", "name": "Throttle", "value": 1},
+    {"frame": 31, "kind": "axis", "name": "Throttle", "value": 0}])");
+  ASSERT_EQ(run.Parkline("--scene Game --mode career --level 0 --input " + script +
+                         " --until StopGame --seconds 400"),
+            0)
+      << run.output;
+  const std::vector<Json> trace = run.Trace();
+  const size_t moved = Find(trace, [](const Json& r) { return IsEvent(r, "CarMoved"); });
+  const size_t stopped = Find(trace, [](const Json& r) { return IsEvent(r, "StopGame"); });
+  ASSERT_NE(moved, std::string::npos);
+  ASSERT_NE(stopped, std::string::npos);
+  const double waited =
+      trace[stopped].at("time").get<double>() - trace[moved].at("time").get<double>();
+  EXPECT_NEAR(waited, 180.0, 1.5 / 60.0);
 }
 
 }  // namespace
