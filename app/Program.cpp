@@ -29,6 +29,7 @@
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/Autopilot.h"
+#include "game/ui/SaveNotice.h"
 
 namespace pl::app {
 namespace {
@@ -105,7 +106,15 @@ int Program::Run() {
   // store itself and the game starts as a fresh install).
   const std::filesystem::path dataDir = _o.dataDir.empty() ? SqlitePreferencesStore::DefaultFolder()
                                                            : std::filesystem::path(_o.dataDir);
-  PreferencesStore::Install(SqlitePreferencesStore::Open(dataDir));
+  {
+    auto store = SqlitePreferencesStore::Open(dataDir);
+    // The player is told once, on screen, when this run's progress cannot reach the disk.
+    if (!store->LostReason().empty()) {
+      SaveNotice::Arm();
+      SceneManager::AddLoadListener([](Scene& scene) { SaveNotice::AddTo(scene); });
+    }
+    PreferencesStore::Install(std::move(store));
+  }
 
   // The promotion server: the command line, else a one-line file beside the store.
   if (!_o.promoUrl.empty()) {

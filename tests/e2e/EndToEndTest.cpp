@@ -276,5 +276,63 @@ TEST(EndToEnd, HeadlessAnIdleLessonFailsOnTimeAtThreeTimesTheTarget) {
   EXPECT_NEAR(waited, 180.0, 1.5 / 60.0);
 }
 
+// A stored selection outside the content (from an older or damaged store) must not strand
+// the run: an unknown vehicle becomes the first one, an unknown lesson leads to the list.
+TEST(EndToEnd, AStoredSelectionOutsideTheContentFallsBackWithOneLogLine) {
+  const auto warnings = [](const std::vector<Json>& trace, const std::string& about) {
+    int n = 0;
+    for (const Json& r : trace) {
+      n += r.value("kind", "") == "log" && r.value("text", "").find(about) != std::string::npos;
+    }
+    return n;
+  };
+  GameRun vehicle("bad-vehicle");
+  ASSERT_EQ(vehicle.Parkline("--scene Game --mode career --level 0 --vehicle 7 --autopilot "
+                             "--until SuccessfulParking --seconds 300"),
+            0)
+      << vehicle.output;
+  EXPECT_EQ(warnings(vehicle.Trace(), "selected_vehicle 7"), 1);
+  EXPECT_EQ(vehicle.Stored("selected_vehicle"), 0);
+
+  GameRun level("bad-level");
+  ASSERT_EQ(level.Parkline("--scene Game --mode career --level 99 --seconds 2"), 0) << level.output;
+  const std::vector<Json> trace = level.Trace();
+  EXPECT_EQ(warnings(trace, "selected_level 99"), 1);
+  EXPECT_NE(Find(trace,
+                 [](const Json& r) {
+                   return r.value("kind", "") == "scene" && r.value("name", "") == "Missions";
+                 }),
+            std::string::npos)
+      << "back to the lessons list";
+}
+
+// A store that cannot be written this run is said once on screen, across the scene changes
+// of the start-up; a healthy one says nothing.
+TEST(EndToEnd, AStoreThatCannotBeWrittenIsToldOnceOnScreen) {
+  const auto told = [](const std::vector<Json>& trace) {
+    int n = 0;
+    for (const Json& r : trace) {
+      n += r.value("kind", "") == "log" &&
+           r.value("text", "").find("Shown to the player") != std::string::npos;
+    }
+    return n;
+  };
+  GameRun healthy("notice-healthy");
+  ASSERT_EQ(healthy.Parkline("--seconds 3"), 0) << healthy.output;
+  EXPECT_EQ(told(healthy.Trace()), 0);
+
+  GameRun blocked("notice-blocked");
+  std::filesystem::create_directory(
+      std::filesystem::path(blocked.Write("unused", "")).parent_path() / "prefs.db");
+  ASSERT_EQ(blocked.Parkline("--seconds 3"), 0) << blocked.output;
+  const std::vector<Json> trace = blocked.Trace();
+  EXPECT_EQ(told(trace), 1);
+  EXPECT_NE(Find(trace,
+                 [](const Json& r) {
+                   return r.value("kind", "") == "scene" && r.value("name", "") == "Garage";
+                 }),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace pl
