@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <string>
 
 namespace pl::app {
 
@@ -30,6 +32,19 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
   cli.add_option("--until", o.until, "End with exit code 0 right after this event is first raised");
   cli.add_flag("--dev", o.dev, "Enable the development keys");
+  // Reliability: numbers must be finite ("nan" or "inf" would run for ever).
+  const CLI::Validator finite(
+      [](std::string& text) {
+        try {
+          size_t used = 0;
+          const double value = std::stod(text, &used);
+          if (used == text.size() && std::isfinite(value)) return std::string();
+        } catch (const std::exception&) {
+        }
+        return "expects a finite number, got \"" + text + "\"";
+      },
+      "FINITE");
+  cli.get_option("--seconds")->check(finite);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

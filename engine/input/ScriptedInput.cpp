@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "engine/log/Log.h"
+#include "engine/scene/JsonNesting.h"
 
 namespace pl {
 
@@ -417,6 +418,9 @@ ScriptedInput ScriptedInput::FromFile(const std::string& path) {
 }
 
 ScriptedInput ScriptedInput::FromText(std::string_view json, std::string_view sourceName) {
+  if (std::string nesting = JsonNestingError(json); !nesting.empty()) {
+    throw std::runtime_error(fmt::format("{}: {}", sourceName, nesting));
+  }
   Json root;
   try {
     root = Json::parse(json);

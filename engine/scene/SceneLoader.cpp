@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/scene/JsonNesting.h"
 #include "engine/scene/SceneManager.h"
 
 namespace pl {
@@ -397,6 +398,9 @@ SceneObject& SceneLoader::Instantiate(Scene& scene, std::string_view templateNam
 }
 
 Json SceneLoader::ParseJson(std::string_view text, const std::string& file) {
+  if (std::string nesting = JsonNestingError(text); !nesting.empty()) {
+    throw ContentError(file + ": " + nesting);
+  }
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {
