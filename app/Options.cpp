@@ -45,6 +45,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       },
       "FINITE");
   cli.get_option("--seconds")->check(finite);
+  cli.add_option("--record", o.recordFile, "Write every input received to FILE (replay: --input)");
+  cli.add_flag("--hash", o.hash, "Print one hash of the scene and run state at the end");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -28,6 +28,9 @@ struct Options {
   bool fullscreen = false;
   std::string until;
   bool dev = false;
+  // Replays and checks.
+  std::string recordFile;  // every input received, written as a scripted-input file
+  bool hash = false;       // print one hash of the run's end state
 };
 
 // Parses argv. On --help or an error it prints and returns the exit code to leave with (0 for

@@ -8,10 +8,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/RunHash.h"
 #include "engine/ads/DesktopBridge.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/input/DevMode.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
@@ -140,6 +142,7 @@ int Program::Run() {
     }
   }
   Input::Reset();
+  if (!_o.recordFile.empty()) InputRecorder::Start();
   FrameLoop::SetInputHook([&script, &window] {
     Input::BeginFrame();
     if (window) window->PumpEvents();
@@ -191,6 +194,12 @@ int Program::Run() {
     FrameLoop::RunFrame(dt);
     if (window) window->SwapBuffers();
     frame++;
+  }
+  if (_o.hash) std::printf("hash %s\n", RunHashText(RunHash(SceneManager::ActiveScene())).c_str());
+  if (!_o.recordFile.empty()) {
+    InputRecorder::Stop();
+    std::string why;
+    if (!InputRecorder::WriteFile(_o.recordFile, why)) Log::Error("--record: {}", why);
   }
   FrameLoop::Reset();
   SceneManager::UnloadAll();

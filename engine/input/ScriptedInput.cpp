@@ -19,7 +19,17 @@
 namespace pl {
 
 struct ScriptedAction {
-  enum class Kind : uint8_t { KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, Click, Drag, Axis };
+  enum class Kind : uint8_t {
+    KeyDown,
+    KeyUp,
+    KeyPress,
+    PointerDown,
+    PointerUp,
+    Click,
+    Drag,
+    Axis,
+    PointerMove
+  };
   // A screen point, or a UI object's scene path resolved when the action runs.
   struct Place {
     std::optional<Vec2> point;  // reference pixels
@@ -73,10 +83,11 @@ const KindInfo kKinds[] = {
     {"click", Kind::Click, {"position", "target", "pointer"}},
     {"drag", Kind::Drag, {"from", "to", "frames", "pointer"}},
     {"axis", Kind::Axis, {"name", "value"}},
+    {"pointerMove", Kind::PointerMove, {"position", "target", "pointer"}},
 };
 
 constexpr std::string_view kKindList =
-    "keyDown, keyUp, keyPress, pointerDown, pointerUp, click, drag or axis";
+    "keyDown, keyUp, keyPress, pointerDown, pointerMove, pointerUp, click, drag or axis";
 constexpr std::string_view kKeyList =
     "A-Z, 0-9, Left, Right, Up, Down, Space, Escape, Return or Shift";
 constexpr std::string_view kAxisList = "Throttle, Brake, Steer, Handbrake or Tilt";
@@ -114,6 +125,7 @@ class ActionParser {
         a.key = ParseKey();
         break;
       case Kind::PointerDown:
+      case Kind::PointerMove:
       case Kind::Click:
         a.pointer = ParsePointerId();
         a.from = ParsePlace(true);
@@ -334,6 +346,11 @@ void Begin(Action& a, std::string_view source, size_t index, int64_t frame) {
       Input::OnPointer(a.pointer, p->x, p->y, PointerPhase::Down);
       a.start = *p;
       a.done = a.kind == Kind::PointerDown;
+      return;
+    }
+    case Kind::PointerMove: {
+      const std::optional<Vec2> p = Resolve(a.from, source, index);
+      if (p) Input::OnPointer(a.pointer, p->x, p->y, PointerPhase::Move);
       return;
     }
     case Kind::PointerUp: {

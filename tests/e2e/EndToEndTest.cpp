@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,38 @@ TEST(EndToEnd, AStoreThatCannotBeWrittenIsToldOnceOnScreen) {
                    return r.value("kind", "") == "scene" && r.value("name", "") == "Garage";
                  }),
             std::string::npos);
+}
+
+// A recorded drive replays to the bit: the same hash on every run (the one stored beside the
+// recording), and a different one when a single input changes.
+TEST(EndToEnd, AReplayedDriveEndsWithTheStoredHashAndOneChangedInputChangesIt) {
+  const std::string dir = std::string(PARKLINE_SOURCE_DIR) + "/tests/replays/";
+  std::ifstream recordingFile(dir + "lesson1.json");
+  const std::string recording((std::istreambuf_iterator<char>(recordingFile)),
+                              std::istreambuf_iterator<char>());
+  std::ifstream hashFile(dir + "lesson1.hash");
+  std::string stored;
+  hashFile >> stored;
+  ASSERT_FALSE(recording.empty());
+  ASSERT_EQ(stored.size(), 16u);
+
+  const auto hashOf = [](const std::string& name, const std::string& script) {
+    GameRun run(name);
+    const std::string file = run.Write("drive.json", script);
+    EXPECT_EQ(
+        run.Parkline("--scene Game --mode career --level 0 --seconds 12 --hash --input " + file), 0)
+        << run.output;
+    const size_t at = run.output.find("\nhash ");
+    return at == std::string::npos ? std::string("<none>") : run.output.substr(at + 6, 16);
+  };
+  EXPECT_EQ(hashOf("replay-a", recording), stored);
+  EXPECT_EQ(hashOf("replay-b", recording), stored);
+
+  std::string changed = recording;
+  const size_t steer = changed.find(R"("value": 0.35)");
+  ASSERT_NE(steer, std::string::npos);
+  changed.replace(steer, 13, R"("value": 0.36)");
+  EXPECT_NE(hashOf("replay-changed", changed), stored);
 }
 
 }  // namespace
