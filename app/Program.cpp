@@ -195,6 +195,8 @@ int Program::Run() {
     if (window) window->SwapBuffers();
     frame++;
   }
+  // The last record of the trace says how far the run got (soak runs read it).
+  Trace::Write("run", {{"op", "end"}});
   if (_o.hash) std::printf("hash %s\n", RunHashText(RunHash(SceneManager::ActiveScene())).c_str());
   if (!_o.recordFile.empty()) {
     InputRecorder::Stop();
