@@ -441,7 +441,8 @@ ScriptedInput ScriptedInput::FromText(std::string_view json, std::string_view so
   Json root;
   try {
     root = Json::parse(json);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Not only syntax: a number too large for any type is refused as out of range.
     throw std::runtime_error(fmt::format("{}: not valid JSON: {}", sourceName, e.what()));
   }
   const Json* list = &root;

@@ -416,6 +416,9 @@ Json SceneLoader::ParseJson(std::string_view text, const std::string& file) {
     }
     throw ContentError(file + ":" + std::to_string(line) + ":" + std::to_string(col) +
                        ": not valid JSON (" + e.what() + ")");
+  } catch (const Json::exception& e) {
+    // A number too large for any type, found while parsing.
+    throw ContentError(file + ": not valid JSON (" + e.what() + ")");
   }
 }
 
