@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <string>
 
 #include "Revision.h"
 
@@ -41,6 +43,21 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_flag("--validate", o.validate, "Check every content file; exit 3 listing the problems");
   cli.add_flag("--format", o.format, "Rewrite every content file in the one JSON style");
   cli.add_flag("--format-check", o.formatCheck, "List content files out of style; exit 3 if any");
+  // Reliability: numbers must be finite ("nan" or "inf" would run for ever).
+  const CLI::Validator finite(
+      [](std::string& text) {
+        try {
+          size_t used = 0;
+          const double value = std::stod(text, &used);
+          if (used == text.size() && std::isfinite(value)) return std::string();
+        } catch (const std::exception&) {
+        }
+        return "expects a finite number, got \"" + text + "\"";
+      },
+      "FINITE");
+  cli.get_option("--seconds")->check(finite);
+  cli.add_option("--record", o.recordFile, "Write every input received to FILE (replay: --input)");
+  cli.add_flag("--hash", o.hash, "Print one hash of the scene and run state at the end");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -36,6 +36,10 @@ struct Options {
   bool validate = false;     // --validate: list every content problem, exit 0 or 3
   bool format = false;       // --format: rewrite every content file in the one style
   bool formatCheck = false;  // --format-check: list the files out of style, exit 0 or 3
+
+  // Replays and checks.
+  std::string recordFile;  // every input received, written as a scripted-input file
+  bool hash = false;       // print one hash of the run's end state
 };
 
 // Parses argv. On --help or an error it prints and returns the exit code to leave with (0 for

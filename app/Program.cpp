@@ -9,10 +9,12 @@
 #include <optional>
 
 #include "app/ContentTools.h"
+#include "app/RunHash.h"
 #include "engine/ads/DesktopBridge.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/input/DevMode.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
@@ -34,6 +36,7 @@
 #include "game/level/Autopilot.h"
 #include "game/level/LessonList.h"
 #include "game/ui/FirstStart.h"
+#include "game/ui/SaveNotice.h"
 
 namespace pl::app {
 namespace {
@@ -66,6 +69,10 @@ int Program::Run() {
   if (_o.format || _o.formatCheck) return FormatContent(content, _o.formatCheck);
 
   Application::SetHeadless(_o.headless);
+  // Headless frames run far faster than real time; the level timer must see the frames' time
+  // or its limit would never be reached and a run would not repeat to the bit.
+  std::optional<FrameWallClock> frameClock;
+  if (_o.headless) frameClock.emplace();
   AudioDevice::SetHeadless(_o.headless);
   DevMode::SetEnabled(_o.dev);
   if (!_o.traceFile.empty() && !Trace::OpenFile(_o.traceFile)) return kExitBadOptions;
@@ -126,7 +133,15 @@ int Program::Run() {
   // store itself and the game starts as a fresh install).
   const std::filesystem::path dataDir = _o.dataDir.empty() ? SqlitePreferencesStore::DefaultFolder()
                                                            : std::filesystem::path(_o.dataDir);
-  PreferencesStore::Install(SqlitePreferencesStore::Open(dataDir));
+  {
+    auto store = SqlitePreferencesStore::Open(dataDir);
+    // The player is told once, on screen, when this run's progress cannot reach the disk.
+    if (!store->LostReason().empty()) {
+      SaveNotice::Arm();
+      SceneManager::AddLoadListener([](Scene& scene) { SaveNotice::AddTo(scene); });
+    }
+    PreferencesStore::Install(std::move(store));
+  }
 
   // The promotion server: the command line, else a one-line file beside the store.
   if (!_o.promoUrl.empty()) {
@@ -172,6 +187,7 @@ int Program::Run() {
     }
   }
   Input::Reset();
+  if (!_o.recordFile.empty()) InputRecorder::Start();
   FrameLoop::SetInputHook([&script, &window] {
     Input::BeginFrame();
     if (window) window->PumpEvents();
@@ -240,6 +256,14 @@ int Program::Run() {
   if (renderer && !_o.screenshot.empty() && !shotTaken) {
     FrameLoop::RunFrame(kHeadlessFrame);
     if (!shotTaken) Log::Error("No screenshot written to {}", _o.screenshot);
+  }
+  // The last record of the trace says how far the run got (soak runs read it).
+  Trace::Write("run", {{"op", "end"}});
+  if (_o.hash) std::printf("hash %s\n", RunHashText(RunHash(SceneManager::ActiveScene())).c_str());
+  if (!_o.recordFile.empty()) {
+    InputRecorder::Stop();
+    std::string why;
+    if (!InputRecorder::WriteFile(_o.recordFile, why)) Log::Error("--record: {}", why);
   }
   FrameLoop::Reset();
   SceneManager::UnloadAll();

@@ -9,6 +9,7 @@ packages=(
   libfontconfig-dev libfreetype-dev libharfbuzz-dev libbullet-dev libopenal-dev libglm-dev
   nlohmann-json3-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev libspdlog-dev libcli11-dev libcpp-httplib-dev xvfb imagemagick
   clang-format clang-tidy
+  clang-14 libclang-rt-14-dev openssl
 )
 
 missing=()

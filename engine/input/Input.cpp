@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/input/InputRecorder.h"
 #include "engine/log/Log.h"
 
 namespace pl {
@@ -84,6 +85,7 @@ void Input::OnKey(Key key, bool down) {
   if (i >= state.held.size() || state.held[i] == down) return;
   state.held[i] = down;
   (down ? state.down : state.up)[i] = true;
+  if (InputRecorder::active()) InputRecorder::KeyChanged(key, down);
 }
 
 void Input::OnPointer(int64_t id, float x, float y, PointerPhase phase) {
@@ -106,6 +108,7 @@ void Input::OnPointer(int64_t id, float x, float y, PointerPhase phase) {
       p->delta = Vec2(0);
       p->position = pos;
       p->down = p->held = true;
+      if (InputRecorder::active()) InputRecorder::PointerChanged(id, pos, phase);
       return;
     case PointerPhase::Move:
     case PointerPhase::Up:
@@ -116,6 +119,7 @@ void Input::OnPointer(int64_t id, float x, float y, PointerPhase phase) {
         p->held = false;
         p->up = true;
       }
+      if (InputRecorder::active()) InputRecorder::PointerChanged(id, pos, phase);
       return;
   }
 }
@@ -123,7 +127,9 @@ void Input::OnPointer(int64_t id, float x, float y, PointerPhase phase) {
 void Input::SetAxis(Axis axis, float value) {
   const auto i = static_cast<size_t>(axis);
   if (i >= state.fed.size() || std::isnan(value)) return;
-  state.fed[i] = math::Clamp(value, AxisMin(axis), 1.0f);
+  const float clamped = math::Clamp(value, AxisMin(axis), 1.0f);
+  if (InputRecorder::active() && clamped != state.fed[i]) InputRecorder::AxisSet(axis, clamped);
+  state.fed[i] = clamped;
 }
 
 bool Input::GetKey(Key key) {

@@ -14,11 +14,22 @@
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "engine/log/Log.h"
+#include "engine/scene/JsonNesting.h"
 
 namespace pl {
 
 struct ScriptedAction {
-  enum class Kind : uint8_t { KeyDown, KeyUp, KeyPress, PointerDown, PointerUp, Click, Drag, Axis };
+  enum class Kind : uint8_t {
+    KeyDown,
+    KeyUp,
+    KeyPress,
+    PointerDown,
+    PointerUp,
+    Click,
+    Drag,
+    Axis,
+    PointerMove
+  };
   // A screen point, or a UI object's scene path resolved when the action runs.
   struct Place {
     std::optional<Vec2> point;  // reference pixels
@@ -72,10 +83,11 @@ const KindInfo kKinds[] = {
     {"click", Kind::Click, {"position", "target", "pointer"}},
     {"drag", Kind::Drag, {"from", "to", "frames", "pointer"}},
     {"axis", Kind::Axis, {"name", "value"}},
+    {"pointerMove", Kind::PointerMove, {"position", "target", "pointer"}},
 };
 
 constexpr std::string_view kKindList =
-    "keyDown, keyUp, keyPress, pointerDown, pointerUp, click, drag or axis";
+    "keyDown, keyUp, keyPress, pointerDown, pointerMove, pointerUp, click, drag or axis";
 constexpr std::string_view kKeyList =
     "A-Z, 0-9, Left, Right, Up, Down, Space, Escape, Return or Shift";
 constexpr std::string_view kAxisList = "Throttle, Brake, Steer, Handbrake or Tilt";
@@ -113,6 +125,7 @@ class ActionParser {
         a.key = ParseKey();
         break;
       case Kind::PointerDown:
+      case Kind::PointerMove:
       case Kind::Click:
         a.pointer = ParsePointerId();
         a.from = ParsePlace(true);
@@ -335,6 +348,11 @@ void Begin(Action& a, std::string_view source, size_t index, int64_t frame) {
       a.done = a.kind == Kind::PointerDown;
       return;
     }
+    case Kind::PointerMove: {
+      const std::optional<Vec2> p = Resolve(a.from, source, index);
+      if (p) Input::OnPointer(a.pointer, p->x, p->y, PointerPhase::Move);
+      return;
+    }
     case Kind::PointerUp: {
       std::optional<Vec2> p;
       if (a.from.Given()) {
@@ -417,10 +435,14 @@ ScriptedInput ScriptedInput::FromFile(const std::string& path) {
 }
 
 ScriptedInput ScriptedInput::FromText(std::string_view json, std::string_view sourceName) {
+  if (std::string nesting = JsonNestingError(json); !nesting.empty()) {
+    throw std::runtime_error(fmt::format("{}: {}", sourceName, nesting));
+  }
   Json root;
   try {
     root = Json::parse(json);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Not only syntax: a number too large for any type is refused as out of range.
     throw std::runtime_error(fmt::format("{}: not valid JSON: {}", sourceName, e.what()));
   }
   const Json* list = &root;

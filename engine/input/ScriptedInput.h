@@ -9,6 +9,7 @@
 //   {"frame": 10, "kind": "keyDown", "key": "Space"}              keyUp likewise
 //   {"time": 1.5, "kind": "keyPress", "key": "Escape"}            down now, up the next frame
 //   {"frame": 20, "kind": "pointerDown", "position": [640, 360], "pointer": 1}
+//   {"frame": 25, "kind": "pointerMove", "position": [650, 360], "pointer": 1}
 //   {"frame": 30, "kind": "pointerUp", "pointer": 1}              where it is, or at a place
 //   {"frame": 40, "kind": "click", "target": "Canvas/Driving/Gas"}  down now, up the next frame
 //   {"frame": 50, "kind": "drag", "from": [100, 600], "to": [400, 600], "frames": 10}

@@ -10,6 +10,22 @@
 namespace pl {
 namespace {
 
+// The PNG reader keeps asking for chunks past the end of a cut or mangled file and is handed
+// nothing, for ever: the chunks are checked to lie inside the bytes, up to IEND, first.
+bool PngChunksFit(std::string_view bytes, std::string& error) {
+  size_t at = 8;  // after the signature
+  while (at + 12 <= bytes.size()) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    const uint32_t length =
+        (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+    if (length > 0x7fffffffu || length > bytes.size() - at - 12) break;
+    if (std::memcmp(p + 4, "IEND", 4) == 0) return true;
+    at += 12 + length;
+  }
+  error = "the PNG file is cut short or its chunks do not fit in it";
+  return false;
+}
+
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 uint8_t Byte(std::string_view b, size_t i) {
@@ -99,6 +115,8 @@ PictureDecoder::Result PictureDecoder::Decode(std::string_view bytes, int maxSid
                           h.height, maxSide);
     return r;
   }
+
+  if (h.format == Format::Png && !PngChunksFit(bytes, r.error)) return r;
 
   platform::DecodedPicture d = platform::DecodePicture(
       bytes, h.format == Format::Png ? platform::PictureFormat::Png : platform::PictureFormat::Jpeg,

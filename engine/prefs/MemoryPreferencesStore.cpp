@@ -59,6 +59,11 @@ void MemoryPreferencesStore::DeleteKey(std::string_view key) {
   if (it != _values.end()) _values.erase(it);
 }
 
+void MemoryPreferencesStore::EndTransaction(bool keep) {
+  if (!keep) _values = std::move(_before);
+  _before.clear();
+}
+
 void MemoryPreferencesStore::DeleteAll() {
   TraceDeleteAll();
   _values.clear();

@@ -25,12 +25,17 @@ class MemoryPreferencesStore final : public PreferencesStore {
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
 
+ protected:
+  void BeginTransaction() override { _before = _values; }
+  void EndTransaction(bool keep) override;
+
  private:
   using Value = std::variant<int, float, std::string>;
   template <typename T>
   void Store(std::string_view key, T value);
 
   std::map<std::string, Value, std::less<>> _values;
+  std::map<std::string, Value, std::less<>> _before;  // the values when the batch began
 };
 
 }  // namespace pl

@@ -26,6 +26,21 @@ void PreferencesStore::Install(std::unique_ptr<PreferencesStore> store) {
   Slot() = store ? std::move(store) : std::make_unique<MemoryPreferencesStore>();
 }
 
+void PreferencesStore::BeginBatch() {
+  if (_batchDepth++ > 0) return;
+  _batchKeep = true;
+  Trace::Write("prefsBatch", {{"op", "begin"}});
+  BeginTransaction();
+}
+
+void PreferencesStore::EndBatch(bool keep) {
+  if (_batchDepth == 0) return;
+  _batchKeep = _batchKeep && keep;
+  if (--_batchDepth > 0) return;
+  EndTransaction(_batchKeep);
+  Trace::Write("prefsBatch", {{"op", _batchKeep ? "commit" : "rollback"}});
+}
+
 void PreferencesStore::TraceSet(std::string_view key, int value) {
   Trace::Write("prefs", {{"op", "set"}, {"key", key}, {"type", "int"}, {"value", value}});
 }

@@ -27,6 +27,14 @@ class PreferencesStore {
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
 
+  // Writes between BeginBatch and EndBatch reach the store together or not at all: one
+  // settlement, purchase or unlock is never left half-written by a crash or a refused write.
+  // Batches nest; only the outermost one commits. EndBatch(false) drops the batch's writes
+  // (a failure half-way through it). Reads inside a batch see its writes.
+  void BeginBatch();
+  void EndBatch(bool keep = true);
+  bool InBatch() const { return _batchDepth > 0; }
+
   // The process-wide store. Never null: an in-memory store until something installs another.
   static PreferencesStore& Current();
   // Replaces (and destroys) the current store; nullptr installs a fresh in-memory store.
@@ -40,6 +48,14 @@ class PreferencesStore {
   static void TraceSet(std::string_view key, std::string_view value);
   static void TraceDelete(std::string_view key);
   static void TraceDeleteAll();
+
+  // The outermost batch begins and ends; keep is false when its writes are to be dropped.
+  virtual void BeginTransaction() {}
+  virtual void EndTransaction(bool /*keep*/) {}
+
+ private:
+  int _batchDepth = 0;
+  bool _batchKeep = true;
 };
 
 }  // namespace pl

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -41,23 +42,142 @@ constexpr const char* kDeleteAllSql = "DELETE FROM prefs";
 
 constexpr const char* kSidecars[] = {"-wal", "-shm"};
 
-// Result codes that say the file itself is bad (as opposed to the disk being full or busy):
-// such a file is moved aside so the game can start fresh.
+// Result codes that say the file itself is bad: only such a file is moved aside so the game
+// can start fresh. Anything else (no descriptors, a full disk, a busy or read-only folder, a
+// folder where the -wal goes) says nothing about the progress in the file, which stays put.
 bool IsDamage(int rc) {
   switch (rc & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
     case SQLITE_FORMAT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-    case SQLITE_ERROR:  // a schema that is not ours: missing table or columns
       return true;
     case SQLITE_IOERR:
-      return rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ;
+      // The file ends before its header says it does: truncated.
+      return rc == SQLITE_IOERR_SHORT_READ;
     default:
       return false;
   }
+}
+
+// The test hook on file syncs: a VFS that forwards everything to the default one and calls
+// the hook before each xSync. Only stores opened while a hook is set use it.
+constexpr const char* kHookVfsName = "parkline-sync-hook";
+
+std::function<void()>& SyncHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+sqlite3_vfs* g_rootVfs = nullptr;
+
+struct HookFile {
+  sqlite3_file base;
+  sqlite3_file* real;  // the default VFS's file, allocated right behind this struct
+};
+
+sqlite3_file* Real(sqlite3_file* f) {
+  return reinterpret_cast<HookFile*>(f)->real;
+}
+
+int HookClose(sqlite3_file* f) {
+  return Real(f)->pMethods->xClose(Real(f));
+}
+int HookRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 offset) {
+  return Real(f)->pMethods->xRead(Real(f), buf, n, offset);
+}
+int HookWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 offset) {
+  return Real(f)->pMethods->xWrite(Real(f), buf, n, offset);
+}
+int HookTruncate(sqlite3_file* f, sqlite3_int64 size) {
+  return Real(f)->pMethods->xTruncate(Real(f), size);
+}
+int HookSync(sqlite3_file* f, int flags) {
+  if (SyncHook()) SyncHook()();
+  return Real(f)->pMethods->xSync(Real(f), flags);
+}
+int HookFileSize(sqlite3_file* f, sqlite3_int64* size) {
+  return Real(f)->pMethods->xFileSize(Real(f), size);
+}
+int HookLock(sqlite3_file* f, int level) {
+  return Real(f)->pMethods->xLock(Real(f), level);
+}
+int HookUnlock(sqlite3_file* f, int level) {
+  return Real(f)->pMethods->xUnlock(Real(f), level);
+}
+int HookCheckReservedLock(sqlite3_file* f, int* out) {
+  return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+}
+int HookFileControl(sqlite3_file* f, int op, void* arg) {
+  return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+}
+int HookSectorSize(sqlite3_file* f) {
+  return Real(f)->pMethods->xSectorSize(Real(f));
+}
+int HookDeviceCharacteristics(sqlite3_file* f) {
+  return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+}
+int HookShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+  return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+}
+int HookShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+}
+void HookShmBarrier(sqlite3_file* f) {
+  Real(f)->pMethods->xShmBarrier(Real(f));
+}
+int HookShmUnmap(sqlite3_file* f, int deleteFlag) {
+  return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
+}
+int HookFetch(sqlite3_file* f, sqlite3_int64 offset, int n, void** out) {
+  return Real(f)->pMethods->xFetch(Real(f), offset, n, out);
+}
+int HookUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) {
+  return Real(f)->pMethods->xUnfetch(Real(f), offset, p);
+}
+
+const sqlite3_io_methods kHookMethods = {
+    3,
+    HookClose,
+    HookRead,
+    HookWrite,
+    HookTruncate,
+    HookSync,
+    HookFileSize,
+    HookLock,
+    HookUnlock,
+    HookCheckReservedLock,
+    HookFileControl,
+    HookSectorSize,
+    HookDeviceCharacteristics,
+    HookShmMap,
+    HookShmLock,
+    HookShmBarrier,
+    HookShmUnmap,
+    HookFetch,
+    HookUnfetch,
+};
+
+int HookOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+  auto* file = reinterpret_cast<HookFile*>(f);
+  file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+  int rc = g_rootVfs->xOpen(g_rootVfs, name, file->real, flags, outFlags);
+  file->base.pMethods = file->real->pMethods ? &kHookMethods : nullptr;
+  return rc;
+}
+
+const char* HookVfs() {
+  if (!SyncHook()) return nullptr;
+  static sqlite3_vfs vfs = [] {
+    g_rootVfs = sqlite3_vfs_find(nullptr);
+    sqlite3_vfs copy = *g_rootVfs;
+    copy.szOsFile = static_cast<int>(sizeof(HookFile)) + g_rootVfs->szOsFile;
+    copy.zName = kHookVfsName;
+    copy.pNext = nullptr;
+    copy.xOpen = HookOpen;
+    return copy;
+  }();
+  static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+  return registered ? kHookVfsName : nullptr;
 }
 
 fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
@@ -157,6 +277,9 @@ std::string ErrorText(sqlite3* db, int rc) {
 }  // namespace
 
 std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const fs::path& folder) {
+  // Beyond a file-size limit the kernel would end the game with SIGXFSZ; ignored, the write
+  // fails with EFBIG and is logged and refused like any write the disk will not take.
+  ::signal(SIGXFSZ, SIG_IGN);
   auto store = std::make_unique<SqlitePreferencesStore>(Token{});
   std::string why;
   if (!EnsureFolder(folder, why)) {
@@ -195,13 +318,23 @@ std::unique_ptr<SqlitePreferencesStore> SqlitePreferencesStore::Open(const fs::p
       result = store->TryOpen(file, why);
     } else {
       why += "; " + moveWhy;
-      result = OpenResult::Failed;
+      result = OpenResult::Refused;
     }
   }
   if (result != OpenResult::Ok) {
-    Log::Error("Preferences: cannot use {}: {}; saved progress cannot be kept this run.",
-               file.string(), why);
+    // Nothing is moved: the progress in the file is read if it can be, and the run goes on
+    // with it in memory.
     store->OpenMemory(why);
+    const int read = result == OpenResult::Failed ? store->ReadIntoMemory(file) : -1;
+    if (read >= 0) {
+      Log::Error(
+          "Preferences: cannot write to {}: {}; read its {} saved values, but progress cannot "
+          "be kept this run. The file is left as it is.",
+          file.string(), why, read);
+    } else {
+      Log::Error("Preferences: cannot use {}: {}; saved progress cannot be kept this run.",
+                 file.string(), why);
+    }
     return store;
   }
   store->_file = file;
@@ -246,9 +379,9 @@ SqlitePreferencesStore::OpenResult SqlitePreferencesStore::TryOpen(const fs::pat
     return reject(IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed);
   };
 
-  int rc =
-      sqlite3_open_v2(file.c_str(), &_db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
+  int rc = sqlite3_open_v2(file.c_str(), &_db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
+                           HookVfs());
   if (rc != SQLITE_OK) return fail(rc);
 
   std::string versionText;
@@ -258,7 +391,7 @@ SqlitePreferencesStore::OpenResult SqlitePreferencesStore::TryOpen(const fs::pat
   if (version > kSchemaVersion) {
     // Written by a newer game: leave it to that version rather than guess.
     why = "it was written by a newer version of the game (schema " + versionText + ")";
-    return reject(OpenResult::Failed);
+    return reject(OpenResult::Refused);
   }
   if (version < 0) {
     why = "unknown schema version " + versionText;
@@ -275,7 +408,11 @@ SqlitePreferencesStore::OpenResult SqlitePreferencesStore::TryOpen(const fs::pat
   }
 
   // Preparing the statements checks that an existing table is the one this build expects.
-  if (version != 0 && !PrepareStatements(why)) return reject(OpenResult::Damaged);
+  // A failure to read the schema at all (a -wal that cannot be opened) is not the file's.
+  if (version != 0 && !PrepareStatements(why, &rc)) {
+    return reject((rc & 0xff) == SQLITE_ERROR || IsDamage(rc) ? OpenResult::Damaged
+                                                              : OpenResult::Failed);
+  }
 
   // SQLite reads pages lazily, so damage past the header would only show up mid-game.
   std::string check;
@@ -340,7 +477,7 @@ int SqlitePreferencesStore::CreateSchema(std::string& why) {
   return SQLITE_OK;
 }
 
-bool SqlitePreferencesStore::PrepareStatements(std::string& why) {
+bool SqlitePreferencesStore::PrepareStatements(std::string& why, int* failedRc) {
   struct Entry {
     const char* sql;
     sqlite3_stmt** statement;
@@ -349,7 +486,10 @@ bool SqlitePreferencesStore::PrepareStatements(std::string& why) {
                          Entry{kDeleteAllSql, &_deleteAll}}) {
     int rc = sqlite3_prepare_v3(_db, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.statement, nullptr);
     if (rc != SQLITE_OK) {
-      why = "the table is not the expected one: " + ErrorText(_db, rc);
+      why = ((rc & 0xff) == SQLITE_ERROR ? "the table is not the expected one: "
+                                         : "the table cannot be read: ") +
+            ErrorText(_db, rc);
+      if (failedRc) *failedRc = rc;
       return false;
     }
   }
@@ -369,6 +509,100 @@ void SqlitePreferencesStore::OpenMemory(std::string lostReason) {
     Close();
     if (_lostReason.empty()) _lostReason = "no database could be opened";
   }
+}
+
+int SqlitePreferencesStore::ReadIntoMemory(const fs::path& file) {
+  if (!_set || !Exists(file) || fs::is_directory(file)) return -1;
+  // With exclusive locking the WAL index lives on the heap, so a disk too full to size the
+  // -shm still reads; a -wal that cannot be opened at all leaves the main file alone, read
+  // only. Neither checkpoints into or otherwise writes the file.
+  const std::string uri = "file:" + file.string();
+  struct Attempt {
+    std::string name;
+    int flags;
+    const char* setup;
+  };
+  // Without a -wal the main file holds everything and is read as it stands; with one, the
+  // WAL is read too (never replayed into the file).
+  const Attempt immutable{uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr};
+  const Attempt exclusive{file.string(), SQLITE_OPEN_READWRITE, "PRAGMA locking_mode = EXCLUSIVE"};
+  std::vector<Attempt> attempts{immutable};
+  if (Exists(WithSuffix(file, kSidecars[0]))) attempts = {exclusive, immutable};
+  for (const Attempt& attempt : attempts) {
+    sqlite3* source = nullptr;
+    int rc = sqlite3_open_v2(attempt.name.c_str(), &source, attempt.flags | SQLITE_OPEN_EXRESCODE,
+                             HookVfs());
+    if (rc == SQLITE_OK) {
+      sqlite3_db_config(source, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+      if (attempt.setup) rc = sqlite3_exec(source, attempt.setup, nullptr, nullptr, nullptr);
+    }
+    sqlite3_stmt* version = nullptr;
+    bool ours = false;
+    bool readable = false;  // the version could be read: the file opens this way
+    if (rc == SQLITE_OK &&
+        sqlite3_prepare_v2(source, "PRAGMA user_version", -1, &version, nullptr) == SQLITE_OK &&
+        sqlite3_step(version) == SQLITE_ROW) {
+      readable = true;
+      ours = sqlite3_column_int(version, 0) == kSchemaVersion;
+    }
+    sqlite3_finalize(version);
+    sqlite3_stmt* rows = nullptr;
+    int count = 0;
+    bool complete = false;
+    if (ours && sqlite3_prepare_v2(source, "SELECT key, type, value FROM prefs", -1, &rows,
+                                   nullptr) == SQLITE_OK) {
+      sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr);
+      while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        sqlite3_bind_value(_set, 1, sqlite3_column_value(rows, 0));
+        sqlite3_bind_value(_set, 2, sqlite3_column_value(rows, 1));
+        sqlite3_bind_value(_set, 3, sqlite3_column_value(rows, 2));
+        if (sqlite3_step(_set) == SQLITE_DONE) ++count;
+        sqlite3_reset(_set);
+      }
+      sqlite3_clear_bindings(_set);
+      complete = rc == SQLITE_DONE;
+      // Half a file's values would be worse than none: a later run still has them all.
+      sqlite3_exec(_db, complete ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close_v2(source);
+    if (complete) return count;
+    if (readable && !ours) return -1;  // readable, but not a file of this version
+  }
+  return -1;
+}
+
+void SqlitePreferencesStore::BeginTransaction() {
+  _batchBroken = false;
+  if (!_db) return;
+  int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    // Written one by one the batch could be left half-done; none of it is written instead.
+    Log::Error("Preferences: cannot start saving a batch of values: {}", ErrorText(_db, rc));
+    _batchBroken = true;
+  }
+}
+
+void SqlitePreferencesStore::EndTransaction(bool keep) {
+  if (!_db || sqlite3_get_autocommit(_db)) {
+    // Never began, or SQLite already rolled it back after a failed write.
+    _batchBroken = false;
+    return;
+  }
+  if (keep && !_batchBroken) {
+    int rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    Log::Error("Preferences: could not save a batch of values: {}; none of them was saved",
+               ErrorText(_db, rc));
+  } else if (_batchBroken) {
+    Log::Error("Preferences: a value of the batch could not be saved; none of the batch was saved");
+  }
+  sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  _batchBroken = false;
+}
+
+void SqlitePreferencesStore::SetSyncHook(std::function<void()> hook) {
+  SyncHook() = std::move(hook);
 }
 
 void SqlitePreferencesStore::Close(CloseMode mode) {
@@ -497,9 +731,14 @@ void SqlitePreferencesStore::RunWrite(sqlite3_stmt* statement, std::string_view 
     Log::Error("Preferences: could not {} \"{}\": {}", what, key, _lostReason);
     return;
   }
+  if (InBatch() && _batchBroken) {
+    Log::Error("Preferences: could not {} \"{}\": its batch is not being saved", what, key);
+    return;
+  }
   if (statement != _deleteAll) BindText(statement, 1, key);
   int rc = sqlite3_step(statement);
   if (rc != SQLITE_DONE) {
+    if (InBatch()) _batchBroken = true;
     // SQLite rolls the failed statement back, so what was stored before stays as it was.
     Log::Error("Preferences: could not {} \"{}\": {} (SQLite code {})", what, key,
                sqlite3_errmsg(_db), rc);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,8 +25,12 @@ class SqlitePreferencesStore final : public PreferencesStore {
   static constexpr int kSchemaVersion = 1;
 
   // Opens folder/prefs.db, creating the folder (and its parents) and the file when missing.
-  // Never returns null and never throws: when the folder cannot be used at all the store runs
-  // on an in-memory database for this run, says so in the log and logs every write it loses.
+  // Never returns null and never throws. Only a file SQLite calls damaged (not a database,
+  // corrupt, failing its check, or a table that is not ours) is moved aside. On any other
+  // failure (no descriptors, a full disk, a folder where the -wal goes, a read-only folder)
+  // every file stays as it is: the store reads what the file holds if it can, keeps the run's
+  // values in memory and logs every write it cannot keep. A file-size limit makes writes
+  // fail instead of ending the process (SIGXFSZ is ignored from here on).
   static std::unique_ptr<SqlitePreferencesStore> Open(const std::filesystem::path& folder);
   // A store on a private in-memory database (benchmarks, tests); nothing is logged as lost.
   static std::unique_ptr<SqlitePreferencesStore> OpenInMemory();
@@ -52,9 +57,20 @@ class SqlitePreferencesStore final : public PreferencesStore {
   bool IsPersistent() const { return !_file.empty(); }
   // The database file, empty when the store is in memory.
   const std::filesystem::path& FilePath() const { return _file; }
+  // Why this run's writes cannot reach the disk; empty when they can (or for OpenInMemory).
+  const std::string& LostReason() const { return _lostReason; }
+
+  // Tests: called before every file sync of the stores opened afterwards (an empty function
+  // turns it off), so a test can end the process at each point where SQLite makes data durable.
+  static void SetSyncHook(std::function<void()> hook);
+
+ protected:
+  void BeginTransaction() override;
+  void EndTransaction(bool keep) override;
 
  private:
-  enum class OpenResult { Ok, Damaged, Failed };
+  // Failed: not the file's fault (it is still read); Refused: left alone and not read.
+  enum class OpenResult { Ok, Damaged, Failed, Refused };
 
   enum class CloseMode { Checkpoint, AsFound };
 
@@ -63,8 +79,11 @@ class SqlitePreferencesStore final : public PreferencesStore {
   int CreateSchema(std::string& why);
   // Runs a one-row query: SQLITE_ROW with the first column in out, else the code with why set.
   int QueryOne(const char* sql, std::string& out, std::string& why);
-  bool PrepareStatements(std::string& why);
+  bool PrepareStatements(std::string& why, int* failedRc = nullptr);
   void OpenMemory(std::string lostReason);
+  // After an open failure that is not the file's: copies the file's values into the memory
+  // database without writing to the file. Returns how many values were read, -1 for none.
+  int ReadIntoMemory(const std::filesystem::path& file);
   void Close(CloseMode mode = CloseMode::Checkpoint);
 
   // Binds the key as parameter 1 and runs a write statement; failures are logged, not thrown.
@@ -81,6 +100,7 @@ class SqlitePreferencesStore final : public PreferencesStore {
   std::filesystem::path _file;
   // Set when the store fell back to memory: why the values cannot reach the disk this run.
   std::string _lostReason;
+  bool _batchBroken = false;  // a write of the open batch failed: the batch is dropped
 };
 
 }  // namespace pl

@@ -101,22 +101,18 @@ SceneObject& Scene::Instantiate(std::string_view templateName, const Vec3& posit
 void Scene::AdoptRoot(std::unique_ptr<SceneObject> o, size_t index) {
   o->_parent = nullptr;
   index = std::min(index, _roots.size());
+  // The view follows the same insertion, so appending many roots stays linear.
+  _rootView.insert(_rootView.begin() + static_cast<std::ptrdiff_t>(index), o.get());
   _roots.insert(_roots.begin() + static_cast<std::ptrdiff_t>(index), std::move(o));
-  RebuildRootView();
 }
 
 std::unique_ptr<SceneObject> Scene::ReleaseRoot(SceneObject* o) {
   auto it = std::find_if(_roots.begin(), _roots.end(), [o](const auto& r) { return r.get() == o; });
   if (it == _roots.end()) return nullptr;
   std::unique_ptr<SceneObject> out = std::move(*it);
+  _rootView.erase(_rootView.begin() + (it - _roots.begin()));
   _roots.erase(it);
-  RebuildRootView();
   return out;
-}
-
-void Scene::RebuildRootView() {
-  _rootView.clear();
-  for (auto& r : _roots) _rootView.push_back(r.get());
 }
 
 // ---- finding -------------------------------------------------------------------------------

@@ -120,7 +120,6 @@ class Scene {
   void UnregisterTree(SceneObject& o);
   void AdoptRoot(std::unique_ptr<SceneObject> o, size_t index);
   std::unique_ptr<SceneObject> ReleaseRoot(SceneObject* o);
-  void RebuildRootView();
   void LogCallbackFailure(Component& c, const char* what, const char* message);
   // As above; a content error is also counted (ContentReport).
   void LogCallbackFailure(Component& c, const char* what, const std::exception& e);

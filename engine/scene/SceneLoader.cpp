@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/scene/DataFile.h"
+#include "engine/scene/JsonNesting.h"
 #include "engine/scene/SceneManager.h"
 
 namespace pl {
@@ -472,6 +473,9 @@ void SceneLoader::BuildOnly(Scene& scene, const DataValue& document, const std::
 }
 
 Json SceneLoader::ParseJson(std::string_view text, const std::string& file) {
+  if (std::string nesting = JsonNestingError(text); !nesting.empty()) {
+    throw ContentError(file + ": " + nesting);
+  }
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {
@@ -487,6 +491,9 @@ Json SceneLoader::ParseJson(std::string_view text, const std::string& file) {
     }
     throw ContentError(file + ":" + std::to_string(line) + ":" + std::to_string(col) +
                        ": not valid JSON (" + e.what() + ")");
+  } catch (const Json::exception& e) {
+    // A number too large for any type, found while parsing.
+    throw ContentError(file + ": not valid JSON (" + e.what() + ")");
   }
 }
 

@@ -81,8 +81,9 @@ Component& SceneObject::Attach(std::unique_ptr<Component> c, const ComponentType
 void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child, size_t index) {
   child->_parent = this;
   index = std::min(index, _children.size());
+  // The view follows the same insertion, so appending many children stays linear.
+  _childView.insert(_childView.begin() + static_cast<std::ptrdiff_t>(index), child.get());
   _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
-  RebuildChildView();
 }
 
 std::unique_ptr<SceneObject> SceneObject::ReleaseChild(SceneObject* child) {
@@ -90,15 +91,10 @@ std::unique_ptr<SceneObject> SceneObject::ReleaseChild(SceneObject* child) {
                          [child](const auto& c) { return c.get() == child; });
   if (it == _children.end()) return nullptr;
   std::unique_ptr<SceneObject> out = std::move(*it);
+  _childView.erase(_childView.begin() + (it - _children.begin()));
   _children.erase(it);
   out->_parent = nullptr;
-  RebuildChildView();
   return out;
-}
-
-void SceneObject::RebuildChildView() {
-  _childView.clear();
-  for (auto& c : _children) _childView.push_back(c.get());
 }
 
 }  // namespace pl

@@ -75,7 +75,6 @@ class SceneObject : public Object {
   Component& Attach(std::unique_ptr<Component> c, const ComponentType& type);
   void AdoptChild(std::unique_ptr<SceneObject> child, size_t index);
   std::unique_ptr<SceneObject> ReleaseChild(SceneObject* child);
-  void RebuildChildView();
 
   Scene& _scene;
   std::string _name;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace pl {
 namespace {
@@ -98,6 +99,10 @@ void WallClock::SetSource(Source source) {
   g_source = source;
 }
 
+WallClock::Source WallClock::CurrentSource() {
+  return g_source;
+}
+
 ManualWallClock::ManualWallClock() {
   ticks = WallClock::SystemTicks();
   WallClock::SetSource(&ManualTicks);
@@ -105,6 +110,23 @@ ManualWallClock::ManualWallClock() {
 
 ManualWallClock::~ManualWallClock() {
   WallClock::SetSource(nullptr);
+}
+
+namespace {
+// WallClock time (100-ns ticks) at unscaled frame time zero.
+int64_t g_frameClockBase = 0;
+int64_t FrameTicks() {
+  return g_frameClockBase + static_cast<int64_t>(std::llround(Time::unscaledTime() * 1e7));
+}
+}  // namespace
+
+FrameWallClock::FrameWallClock() : _previous(WallClock::CurrentSource()) {
+  g_frameClockBase = WallClock::NowTicks() - (FrameTicks() - g_frameClockBase);
+  WallClock::SetSource(&FrameTicks);
+}
+
+FrameWallClock::~FrameWallClock() {
+  WallClock::SetSource(_previous);
 }
 
 }  // namespace pl

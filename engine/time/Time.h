@@ -33,6 +33,7 @@ class WallClock {
   using Source = int64_t (*)();
   static int64_t NowTicks();
   static void SetSource(Source source);  // nullptr restores the system clock
+  static Source CurrentSource();         // nullptr for the system clock
   static int64_t SystemTicks();
 };
 
@@ -43,6 +44,21 @@ class ManualWallClock {
   ~ManualWallClock();
   void AdvanceSeconds(double s) { ticks += static_cast<int64_t>(s * 1e7); }
   static inline int64_t ticks = 0;
+};
+
+// Headless runs: WallClock follows the frames instead of the system, starting from the clock
+// it replaced and advancing by exactly each frame's real-time length (Time::unscaledTime), so
+// the level timer, its time limit and the shown time are the same on every machine however
+// fast the frames run. Windowed runs keep the system clock.
+class FrameWallClock {
+ public:
+  FrameWallClock();   // installs; the clock reads the current WallClock time at this frame
+  ~FrameWallClock();  // restores the clock it replaced
+  FrameWallClock(const FrameWallClock&) = delete;
+  FrameWallClock& operator=(const FrameWallClock&) = delete;
+
+ private:
+  WallClock::Source _previous;
 };
 
 }  // namespace pl

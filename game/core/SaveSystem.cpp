@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <exception>
 #include <limits>
 
 #include "engine/prefs/PreferencesStore.h"
@@ -75,6 +76,19 @@ Key CharacteristicKey(int vehicle, std::string_view characteristic, std::string_
 constexpr std::string_view kCoins = "coins";
 
 }  // namespace
+
+SaveSystem::Batch::Batch() : _exceptions(std::uncaught_exceptions()) {
+  Store().BeginBatch();
+}
+
+SaveSystem::Batch::~Batch() {
+  if (_open) Store().EndBatch(std::uncaught_exceptions() == _exceptions);
+}
+
+void SaveSystem::Batch::End() {
+  if (_open) Store().EndBatch(true);
+  _open = false;
+}
 
 void SaveSystem::SetFirstRun() {
   Store().SetInt("firstrun", 1);

@@ -13,6 +13,24 @@ class SaveSystem {
  public:
   SaveSystem() = delete;
 
+  // Everything saved while one Batch lives is stored together or not at all: a settlement,
+  // a purchase, an unlock or a give-up is never left half-written by a crash or a refused
+  // write. Declare one at the top of such an operation; batches nest, an exception leaving
+  // the scope drops what the batch wrote.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // Ends the batch before the end of its scope (saving what it wrote).
+    void End();
+
+   private:
+    int _exceptions;
+    bool _open = true;
+  };
+
   static void SetFirstRun();
   static bool IsFirstRun();
 

@@ -62,6 +62,7 @@ void GameEvents::ResetVars() {
 }
 
 void GameEvents::EndRewind() {
+  _crashed = false;
   ResetVars();
   // The tally on the driving screen still shows the points of before the crash otherwise.
   EventManager::Trigger(Events::RefreshCoins);
@@ -86,6 +87,7 @@ void GameEvents::ShowDialog(int number) {
 }
 
 void GameEvents::ShowPreCrash() {
+  _crashed = true;
   ShowDialog(kPreCrashDialog);
 }
 
@@ -94,9 +96,11 @@ void GameEvents::ShowCompleted() {
 }
 
 void GameEvents::ShowFailed() {
+  _crashed = false;
   if (StaticHelper::gameMode > 0) {
     // The run's own points are not paid: the failure replaces them.
     if (StaticHelper* run = StaticHelper::instance()) run->pointsWon = -kFailureCost;
+    SaveSystem::Batch batch;
     SaveSystem::AddPoints(-kFailureCost, false);
     // The coin displays show the balance after the charge, not the one before it.
     EventManager::Trigger(Events::RefreshCoins);
@@ -125,6 +129,14 @@ void GameEvents::PauseGame() {
 void GameEvents::ResumeGame() {
   paused = false;
   if (::pl::Dialogs* d = Dialogs.get()) d->CloseAllDialogs(true);
+  if (_crashed) {
+    // Only the rewind or giving up ends a crash: back to the choice, or to waiting for the
+    // rewind's video, with the car still held.
+    const StaticHelper* run = StaticHelper::instance();
+    if (!run || !run->isRewind) ShowDialog(kPreCrashDialog);
+    AudioListener::SetGlobalVolume(1);
+    return;
+  }
   EventManager::Trigger(Events::ResumeGame);
   AudioListener::SetGlobalVolume(1);
 }

@@ -63,6 +63,9 @@ class GameEvents : public Component {
   void LeaveTo(const char* sceneName);
 
   int _focusListener = 0;
+  // From the crash until the rewind hands the car back or the player gives up: resuming
+  // from a pause must not release the crashed car.
+  bool _crashed = false;
 };
 
 }  // namespace pl

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/log/Log.h"
 #include "engine/physics/VehicleInputSettings.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneSingleton.h"
@@ -26,7 +27,16 @@ void VehicleSelection::Awake() {
 }
 
 SceneObject& VehicleSelection::GetActiveVehicle() const {
-  const int v = SaveSystem::GetSelectedVehicle();
+  int v = SaveSystem::GetSelectedVehicle();
+  if ((v < 0 || v >= static_cast<int>(vehicles.size())) && !vehicles.empty()) {
+    // From an older or damaged store: the drive goes on with the first vehicle, which is
+    // stored so that this is said once.
+    Log::Warning(
+        "{}: the stored selected_vehicle {} is not one of the {} vehicles; using vehicle 0",
+        gameObject().Path(), v, vehicles.size());
+    v = 0;
+    SaveSystem::SetSelectedVehicle(0);
+  }
   SceneObject* vehicle = v >= 0 && v < static_cast<int>(vehicles.size())
                              ? vehicles[static_cast<size_t>(v)].get()
                              : nullptr;

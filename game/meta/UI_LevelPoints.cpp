@@ -45,6 +45,9 @@ void UI_LevelPoints::Refresh() {
     return;
   }
 
+  // The stars, the completion, the next level's unlock and the coins are saved together or not
+  // at all. The batch ends before the listeners below run: their failure cannot undo it.
+  SaveSystem::Batch batch;
   // Stars follow the infractions only; the timer's provisional value is overwritten.
   run->starsAwarded = StarsForInfractions(run->numberOfInfractions);
   const int level = run->currentLevel;
@@ -57,6 +60,7 @@ void UI_LevelPoints::Refresh() {
   // Marked as soon as the coins are paid: a failing "RefreshCoins" listener below must not
   // leave the attempt payable again.
   _settled = {Handle<StaticHelper>(run), run->starsAwarded, run->pointsWon};
+  batch.End();
   EventManager::Trigger(Events::RefreshCoins);
   Show(run->pointsWon);
 }

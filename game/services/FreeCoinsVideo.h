@@ -47,11 +47,27 @@ class FreeCoinsVideo : public Component {
   void HandleRewardedCallbackSkipped();
   void HandleRewardedCallbackFailed();
 
+  // A rewarded video that has not reported this long after it was asked for (seconds of real
+  // time) is answered as failed, so no run waits for ever; its report, should it still come,
+  // is ignored. While it is awaited a small line says so.
+  static constexpr double kReportTimeout = 60;
+  static constexpr const char* kWaitingText = "WAITING FOR THE VIDEO";
+  bool waitingForReport() const { return _waiting; }
+
   void Awake() override;
+  void Update() override;
 
  private:
   void EndInterstitial();
   void EndWithoutReward();
+  // True when this report belongs to a video the watchdog already answered.
+  bool IsLateReport(const char* report);
+  void ShowWaitingLine(bool on);
+
+  bool _waiting = false;
+  double _waitingSince = 0;  // seconds of real time since start-up
+  int _lateReports = 0;      // reports still to come for videos answered by the watchdog
+  Handle<SceneObject> _waitingLine;
 
   static inline Handle<FreeCoinsVideo> _instance;
 };

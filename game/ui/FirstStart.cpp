@@ -12,6 +12,7 @@ void FirstStart::Start() {
 
 void FirstStart::SetUpFirstRun() {
   if (!SaveSystem::IsFirstRun()) return;
+  SaveSystem::Batch batch;
   SaveSystem::SetLevelUnlocked(0);
   SaveSystem::UnlockVehicle(0);
   SaveSystem::SetSteering(0);

@@ -52,6 +52,9 @@ TEST(CommandLine, ExitCodes) {
       {"--headless --scene " + kScenes + "Broken.json --frames 1", 3,
        "Levels/Level 3/StartPosition: unknown component \"MeshRendrer\""},
       {"--headless --scene NoSuchScene --frames 1", 3, "unknown scene \"NoSuchScene\""},
+      {"--headless --seconds nan", 2, "--seconds: expects a finite number, got \"nan\""},
+      {"--headless --seconds inf", 2, "--seconds"},
+      {"--headless --seconds 1e999", 2, "--seconds"},
   };
   for (const Case& c : cases) {
     RunResult r = Parkline(c.args);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class GameRun {
     std::filesystem::create_directories(_dir);
   }
   ~GameRun() { std::filesystem::remove_all(_dir); }
+  const std::filesystem::path& dir() const { return _dir; }
   GameRun(const GameRun&) = delete;
   GameRun& operator=(const GameRun&) = delete;
 
@@ -136,6 +138,24 @@ TEST_P(AutopilotLesson, TheAutopilotCompletesItWithThreeStarsAndIsPaid) {
                 parked),
             std::string::npos)
       << "the coins were written by the settlement";
+  // ... in one batch with the stars, the completion and the next unlock.
+  const auto batch = [](const char* op) {
+    return [op](const Json& r) {
+      return r.value("kind", "") == "prefsBatch" && r.value("op", "") == op;
+    };
+  };
+  const size_t begin = Find(trace, batch("begin"), parked);
+  const size_t commit = Find(trace, batch("commit"), begin);
+  ASSERT_NE(commit, std::string::npos);
+  for (const std::string& key :
+       {prefix + "_stars", prefix + "_completed",
+        "level_" + std::to_string(level + 1) + "_unlocked", std::string("coins")}) {
+    const size_t write = Find(
+        trace,
+        [&](const Json& r) { return r.value("kind", "") == "prefs" && r.value("key", "") == key; },
+        parked);
+    EXPECT_TRUE(write > begin && write < commit) << key << " is outside the settlement's batch";
+  }
 }
 
 // Every lesson of the lesson list that can be played (a broken list fails the content tests).
@@ -388,6 +408,121 @@ TEST(EndToEnd, CoinsBuyTheForkliftVideosUnlockTheBusAndTheForkliftDrivesALesson)
   EXPECT_NE(Find(trace, [](const Json& r) { return IsEvent(r, "SuccessfulParking"); }),
             std::string::npos);
   EXPECT_EQ(run.Stored("coins"), coins + xpOf(trace));
+}
+
+// Headless, the level timer runs on the frames' time: lesson 1 (target one minute) left idle
+// after one press on the gas fails on time three minutes of game time later, on any machine.
+TEST(EndToEnd, HeadlessAnIdleLessonFailsOnTimeAtThreeTimesTheTarget) {
+  GameRun run("idle-timeout");
+  const std::string script = run.Write("press.json", R"([
+    {"frame": 10, "kind": "click", "target": "HUD/Seat Belt"},
+    {"frame": 30, "kind": "axis", "name": "Throttle", "value": 1},
+    {"frame": 31, "kind": "axis", "name": "Throttle", "value": 0}])");
+  ASSERT_EQ(run.Parkline("--scene Game --mode career --level 0 --input " + script +
+                         " --until StopGame --seconds 400"),
+            0)
+      << run.output;
+  const std::vector<Json> trace = run.Trace();
+  const size_t moved = Find(trace, [](const Json& r) { return IsEvent(r, "CarMoved"); });
+  const size_t stopped = Find(trace, [](const Json& r) { return IsEvent(r, "StopGame"); });
+  ASSERT_NE(moved, std::string::npos);
+  ASSERT_NE(stopped, std::string::npos);
+  const double waited =
+      trace[stopped].at("time").get<double>() - trace[moved].at("time").get<double>();
+  EXPECT_NEAR(waited, 180.0, 1.5 / 60.0);
+}
+
+// A stored selection outside the content (from an older or damaged store) must not strand
+// the run: an unknown vehicle becomes the first one, an unknown lesson leads to the list.
+TEST(EndToEnd, AStoredSelectionOutsideTheContentFallsBackWithOneLogLine) {
+  const auto warnings = [](const std::vector<Json>& trace, const std::string& about) {
+    int n = 0;
+    for (const Json& r : trace) {
+      n += r.value("kind", "") == "log" && r.value("text", "").find(about) != std::string::npos;
+    }
+    return n;
+  };
+  // The command line refuses such numbers, so the store is given them directly.
+  GameRun vehicle("bad-vehicle");
+  SqlitePreferencesStore::Open(vehicle.dir())->SetInt("selected_vehicle", 7);
+  ASSERT_EQ(vehicle.Parkline("--scene Game --mode career --level 0 --autopilot "
+                             "--until SuccessfulParking --seconds 300"),
+            0)
+      << vehicle.output;
+  EXPECT_EQ(warnings(vehicle.Trace(), "selected_vehicle 7"), 1);
+  EXPECT_EQ(vehicle.Stored("selected_vehicle"), 0);
+
+  GameRun level("bad-level");
+  SqlitePreferencesStore::Open(level.dir())->SetInt("selected_level", 99);
+  ASSERT_EQ(level.Parkline("--scene Game --mode career --seconds 2"), 0) << level.output;
+  const std::vector<Json> trace = level.Trace();
+  EXPECT_EQ(warnings(trace, "selected_level 99"), 1);
+  EXPECT_NE(Find(trace,
+                 [](const Json& r) {
+                   return r.value("kind", "") == "scene" && r.value("name", "") == "Missions";
+                 }),
+            std::string::npos)
+      << "back to the lessons list";
+}
+
+// A store that cannot be written this run is said once on screen, across the scene changes
+// of the start-up; a healthy one says nothing.
+TEST(EndToEnd, AStoreThatCannotBeWrittenIsToldOnceOnScreen) {
+  const auto told = [](const std::vector<Json>& trace) {
+    int n = 0;
+    for (const Json& r : trace) {
+      n += r.value("kind", "") == "log" &&
+           r.value("text", "").find("Shown to the player") != std::string::npos;
+    }
+    return n;
+  };
+  GameRun healthy("notice-healthy");
+  ASSERT_EQ(healthy.Parkline("--seconds 3"), 0) << healthy.output;
+  EXPECT_EQ(told(healthy.Trace()), 0);
+
+  GameRun blocked("notice-blocked");
+  std::filesystem::create_directory(
+      std::filesystem::path(blocked.Write("unused", "")).parent_path() / "prefs.db");
+  ASSERT_EQ(blocked.Parkline("--seconds 3"), 0) << blocked.output;
+  const std::vector<Json> trace = blocked.Trace();
+  EXPECT_EQ(told(trace), 1);
+  EXPECT_NE(Find(trace,
+                 [](const Json& r) {
+                   return r.value("kind", "") == "scene" && r.value("name", "") == "Garage";
+                 }),
+            std::string::npos);
+}
+
+// A recorded drive replays to the bit: the same hash on every run (the one stored beside the
+// recording), and a different one when a single input changes.
+TEST(EndToEnd, AReplayedDriveEndsWithTheStoredHashAndOneChangedInputChangesIt) {
+  const std::string dir = std::string(PARKLINE_SOURCE_DIR) + "/tests/replays/";
+  std::ifstream recordingFile(dir + "lesson1.json");
+  const std::string recording((std::istreambuf_iterator<char>(recordingFile)),
+                              std::istreambuf_iterator<char>());
+  std::ifstream hashFile(dir + "lesson1.hash");
+  std::string stored;
+  hashFile >> stored;
+  ASSERT_FALSE(recording.empty());
+  ASSERT_EQ(stored.size(), 16u);
+
+  const auto hashOf = [](const std::string& name, const std::string& script) {
+    GameRun run(name);
+    const std::string file = run.Write("drive.json", script);
+    EXPECT_EQ(
+        run.Parkline("--scene Game --mode career --level 0 --seconds 12 --hash --input " + file), 0)
+        << run.output;
+    const size_t at = run.output.find("\nhash ");
+    return at == std::string::npos ? std::string("<none>") : run.output.substr(at + 6, 16);
+  };
+  EXPECT_EQ(hashOf("replay-a", recording), stored);
+  EXPECT_EQ(hashOf("replay-b", recording), stored);
+
+  std::string changed = recording;
+  const size_t steer = changed.find(R"("value": 0.35)");
+  ASSERT_NE(steer, std::string::npos);
+  changed.replace(steer, 13, R"("value": 0.36)");
+  EXPECT_NE(hashOf("replay-changed", changed), stored);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(PictureDecoder, RefusesWhatItShouldNotDecode) {
        "16x60000 pixels"},
       {"a PNG just over a small cap", png, 3, "4x4 pixels, more than the 3"},
       {"a PNG cut short in its header", png.substr(0, 20), 4096, "cut short"},
-      {"a PNG cut short in its pixels", png.substr(0, png.size() / 2), 4096, "cannot decode"},
+      {"a PNG cut short in its pixels", png.substr(0, png.size() / 2), 4096, "cut short"},
       {"a JPEG with no frame header", "\xff\xd8\xff\xd9", 4096, "no frame header"},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -179,7 +180,8 @@ TEST(SqliteDurabilityTest, AWriteTheDiskRefusesIsLoggedAndEarlierProgressStays) 
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     ::close(fds[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
+    // The store itself must keep the limit from ending the process.
+    ::signal(SIGXFSZ, SIG_DFL);
     PreferencesStore::Install(SqlitePreferencesStore::Open(temp.path));
     // No file may grow past one page from here on: every write needs a longer WAL.
     const rlimit limit{4096, 4096};
@@ -227,6 +229,126 @@ TEST(SqliteDurabilityTest, AWriteTheDiskRefusesIsLoggedAndEarlierProgressStays) 
   EXPECT_EQ(raw.Text("SELECT value FROM prefs WHERE key = 'coins'"), "500");
   EXPECT_EQ(raw.Text("SELECT value FROM prefs WHERE key = 'level_0_stars'"), "3");
   EXPECT_EQ(raw.Text("SELECT value FROM prefs WHERE key = 'platename'"), "BEFORE");
+}
+
+// A settlement as the completed dialog saves it: stars, completion, the next level's unlock
+// and the coins. Killed at each file sync in turn (where SQLite makes data durable), the store
+// holds all of it or none of it. Written without a batch, some kill leaves it half-written,
+// which shows the kills land where they matter.
+struct SettlementState {
+  std::string stars, completed, unlocked, coins;
+  bool operator==(const SettlementState&) const = default;
+};
+
+SettlementState ReadSettlement(const fs::path& folder) {
+  RawDb raw(folder / "prefs.db");
+  EXPECT_EQ(raw.Text("PRAGMA integrity_check"), "ok");
+  auto value = [&](const char* key) {
+    return raw.Text("SELECT value FROM prefs WHERE key = ?1", std::string(key));
+  };
+  return {value("level_0_stars"), value("level_0_completed"), value("level_1_unlocked"),
+          value("coins")};
+}
+
+// Kills at sync 1, 2, ... until a run gets through; returns the states the kills left.
+std::vector<SettlementState> KillAtEverySync(bool batched, int& kills) {
+  std::vector<SettlementState> states;
+  kills = 0;
+  for (int killAt = 1; killAt < 200; ++killAt) {
+    TempFolder temp;
+    {
+      auto store = SqlitePreferencesStore::Open(temp.path);
+      store->SetInt("coins", 5000);
+      store->SetInt("level_0_unlocked", 1);
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) ADD_FAILURE() << "fork failed";
+    if (pid == 0) {
+      Log::SetConsole(false);
+      int syncs = 0;
+      bool armed = false;  // the syncs of the settlement and the close, not of the open
+      SqlitePreferencesStore::SetSyncHook([&] {
+        if (armed && ++syncs == killAt) ::raise(SIGKILL);
+      });
+      PreferencesStore::Install(SqlitePreferencesStore::Open(temp.path));
+      armed = true;
+      {
+        std::optional<SaveSystem::Batch> batch;
+        if (batched) batch.emplace();
+        SaveSystem::SetLevelStars(0, 3);
+        SaveSystem::SetLevelCompleted(0);
+        SaveSystem::SetLevelUnlocked(1);
+        SaveSystem::AddPoints(250, false);
+      }
+      PreferencesStore::Install(nullptr);  // the closing checkpoint syncs too
+      _exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (!killed) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_EQ(ReadSettlement(temp.path), (SettlementState{"3", "1", "1", "5250"}));
+      break;
+    }
+    ++kills;
+    states.push_back(ReadSettlement(temp.path));
+  }
+  return states;
+}
+
+TEST(SqliteDurabilityTest, ASettlementKilledAtAnySyncIsSavedWholeOrNotAtAll) {
+  PreferencesStore::Install(nullptr);
+  const SettlementState none{"<no row>", "<no row>", "<no row>", "5000"};
+  const SettlementState all{"3", "1", "1", "5250"};
+  int kills = 0;
+  for (const SettlementState& state : KillAtEverySync(true, kills)) {
+    EXPECT_TRUE(state == none || state == all)
+        << state.stars << " " << state.completed << " " << state.unlocked << " " << state.coins;
+  }
+  EXPECT_GE(kills, 2) << "the commit and the closing checkpoint sync at least";
+
+  int unbatchedKills = 0;
+  bool halfWritten = false;
+  for (const SettlementState& state : KillAtEverySync(false, unbatchedKills)) {
+    halfWritten = halfWritten || !(state == none || state == all);
+  }
+  EXPECT_TRUE(halfWritten) << "key by key, some kill must leave the settlement half-written";
+}
+
+// A write refused inside a batch drops the whole batch: what was stored before stays.
+TEST(SqliteDurabilityTest, ABatchWithARefusedWriteSavesNoneOfIt) {
+  TempFolder temp;
+  PreferencesStore::Install(SqlitePreferencesStore::Open(temp.path));
+  SaveSystem::AddPoints(500, false);
+  SaveSystem::SetPlateName("BEFORE");
+  PreferencesStore::Install(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Log::SetConsole(false);
+    PreferencesStore::Install(SqlitePreferencesStore::Open(temp.path));
+    const rlimit limit{8192, 8192};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(4);
+    {
+      SaveSystem::Batch batch;
+      SaveSystem::AddPoints(100, false);
+      SaveSystem::SetPlateName(std::string(20000, 'N'));  // too big for the limit
+      SaveSystem::SetLevelStars(0, 3);
+    }
+    const bool unchanged = SaveSystem::GetCurrentPoints() == 500 &&
+                           SaveSystem::GetPlateName() == "BEFORE" &&
+                           SaveSystem::GetLevelStars(0) == 0;
+    PreferencesStore::Install(nullptr);
+    _exit(unchanged ? 0 : 5);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the batch's first write was kept";
+  RawDb raw(temp.path / "prefs.db");
+  EXPECT_EQ(raw.Text("SELECT value FROM prefs WHERE key = 'coins'"), "500");
+  EXPECT_EQ(raw.Text("SELECT value FROM prefs WHERE key = 'level_0_stars'"), "<no row>");
 }
 
 }  // namespace

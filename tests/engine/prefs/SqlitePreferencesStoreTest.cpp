@@ -2,6 +2,12 @@
 // cannot use (damaged, foreign, from a newer game, or a folder that cannot be created).
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -216,8 +222,6 @@ const Damage kDamages[] = {
        test::WriteBytes(f / "prefs.db-shm", Garbage(32768));
      },
      "prefs.db.corrupt-"},
-    {"AFolderWhereTheFileShouldBe", [](const fs::path& f) { fs::create_directory(f / "prefs.db"); },
-     "prefs.db.corrupt-"},
     {"OrphanWal",
      [](const fs::path& f) {
        // A real WAL holding committed progress, left behind without its database.
@@ -304,6 +308,158 @@ TEST_P(DamagedFileTest, IsMovedAsideAndTheGameStartsFresh) {
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 25);
   EXPECT_EQ(log.Count("moved"), 0u);
   PreferencesStore::Install(nullptr);
+}
+
+// A healthy store that merely cannot be opened as usual is never moved aside: every file stays
+// as it is, the progress in it is read where that is possible, and the run's writes are kept
+// in memory only. Only a file SQLite calls damaged is moved. Each case runs in a child process
+// (limits, descriptors and a changed user stay there).
+struct OpenFailure {
+  const char* name;
+  std::function<void(const fs::path& folder)> prepare;  // in the parent, on a healthy store
+  std::function<bool(const fs::path& folder)> inChild;  // just before the open; false: give up
+  int coinsRead;  // what the run sees of the stored 5000 coins
+  bool movedAside;
+};
+
+// A store holding 5000 coins whose last writes are still in its -wal (the game was killed).
+void KilledWithProgressInTheWal(const fs::path& folder) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    auto store = SqlitePreferencesStore::Open(folder);
+    store->SetInt("coins", 5000);
+    _exit(0);  // no close, no checkpoint
+  }
+  ::waitpid(pid, nullptr, 0);
+}
+
+void HealthyStore(const fs::path& folder) {
+  auto store = SqlitePreferencesStore::Open(folder);
+  store->SetInt("coins", 5000);
+}
+
+bool NoDescriptorsLeft(const fs::path&) {
+  const rlimit limit{64, 64};
+  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  while (::dup(0) >= 0) {
+  }
+  return errno == EMFILE;
+}
+
+// A folder the store cannot write to. Root may write anywhere, so it becomes nobody first.
+bool InAReadOnlyFolder(const fs::path& folder) {
+  if (::geteuid() == 0 &&
+      (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+    return false;
+  }
+  return ::access(folder.c_str(), W_OK) != 0;
+}
+
+bool FileSizeLimit(const fs::path&) {
+  const rlimit limit{1024, 1024};  // far below the 32 KiB the -shm index needs
+  return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+const OpenFailure kOpenFailures[] = {
+    {"NoDescriptors", HealthyStore, NoDescriptorsLeft, 0, false},
+    {"ADirectoryAtTheWal",
+     [](const fs::path& f) {
+       HealthyStore(f);
+       fs::create_directory(f / "prefs.db-wal");
+     },
+     [](const fs::path&) { return true; }, 5000, false},
+    {"AFolderWhereTheFileShouldBe", [](const fs::path& f) { fs::create_directory(f / "prefs.db"); },
+     [](const fs::path&) { return true; }, 0, false},
+    {"AReadOnlyFolder",
+     [](const fs::path& f) {
+       HealthyStore(f);
+       fs::permissions(f.parent_path(),
+                       fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
+       fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+     },
+     InAReadOnlyFolder, 5000, false},
+    {"NoRoomForTheIndexWithProgressInTheWal",
+     [](const fs::path& f) {
+       KilledWithProgressInTheWal(f);
+       fs::remove(f / "prefs.db-shm");
+     },
+     FileSizeLimit, 5000, false},
+    {"ACorruptFile",
+     [](const fs::path& f) {
+       HealthyStore(f);
+       test::WriteBytes(f / "prefs.db", std::string(4096, 'x'));
+     },
+     [](const fs::path&) { return true; }, 0, true},
+};
+
+void PrintTo(const OpenFailure& failure, std::ostream* out) {
+  *out << failure.name;
+}
+
+class OpenFailureTest : public testing::TestWithParam<OpenFailure> {};
+
+INSTANTIATE_TEST_SUITE_P(Table, OpenFailureTest, testing::ValuesIn(kOpenFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(OpenFailureTest, LeavesTheFilesAndKeepsTheRunInMemory) {
+  const OpenFailure& c = GetParam();
+  TempFolder temp;
+  const fs::path folder = temp.path / "parkline";
+  fs::create_directory(folder);
+  c.prepare(folder);
+  std::map<std::string, std::string> before;
+  for (const std::string& name : TempFolder::Entries(folder)) {
+    if (!fs::is_directory(folder / name)) before[name] = test::ReadBytes(folder / name);
+  }
+  PreferencesStore::Install(nullptr);
+
+  struct Seen {
+    int32_t coins;
+    bool persistent;
+    bool toldWhy;
+  };
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(fds[0]);
+    Log::SetConsole(false);
+    if (!c.inChild(folder)) _exit(7);
+    auto store = SqlitePreferencesStore::Open(folder);
+    Seen seen{store->GetInt("coins"), store->IsPersistent(), !store->LostReason().empty()};
+    store->SetInt("coins", 1);  // kept in memory only, unless the store was made fresh
+    if (store->GetInt("coins") != 1) _exit(6);  // the run goes on with its own values
+    store.reset();
+    _exit(::write(fds[1], &seen, sizeof seen) == sizeof seen ? 0 : 3);
+  }
+  ::close(fds[1]);
+  Seen seen{};
+  const bool got = ::read(fds[0], &seen, sizeof seen) == sizeof seen;
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  fs::permissions(folder, fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(got);
+
+  EXPECT_EQ(seen.coins, c.coinsRead);
+  EXPECT_EQ(seen.persistent, c.movedAside) << "only a fresh file after a move is written to";
+  EXPECT_EQ(seen.toldWhy, !c.movedAside);
+  bool moved = false;
+  for (const std::string& name : TempFolder::Entries(folder)) {
+    moved = moved || name.find(".corrupt-") != std::string::npos;
+  }
+  EXPECT_EQ(moved, c.movedAside);
+  if (!c.movedAside) {
+    for (const auto& [name, bytes] : before) {
+      // The -shm is only an index SQLite rebuilds; the rest must be exactly as it was.
+      if (name.ends_with("-shm")) continue;
+      EXPECT_TRUE(test::ReadBytes(folder / name) == bytes) << name << " was changed";
+    }
+  }
 }
 
 }  // namespace

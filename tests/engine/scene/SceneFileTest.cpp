@@ -248,4 +248,45 @@ TEST_F(SceneFile, FindsByNamePathTagAndType) {
 }
 
 }  // namespace
+// Nesting far beyond any real file is refused before it is parsed (no stack overflow), with
+// the file and the place; files as wide as anything real load.
+TEST_F(SceneFile, DeepFilesAreRefusedWithThePlaceAndWideOnesLoad) {
+  constexpr int kDeep = 100000;
+  std::string arrays = R"({"objects": [{"name": "A", "components": [{"type": "Probe", "numbers": )";
+  arrays += std::string(kDeep, '[') + std::string(kDeep, ']') + "}]}]}";
+  std::string children = R"({"objects": [)";
+  for (int i = 0; i < kDeep; ++i) children += R"({"name": "o", "children": [)";
+  for (int i = 0; i < kDeep; ++i) children += "]}";
+  children += "]}";
+  struct Case {
+    const std::string& text;
+    const char* place;
+  };
+  for (const Case& c : {Case{arrays, "deep.json: objects[0].components[0].numbers[0][0]"},
+                        Case{children, "deep.json: objects[0].children[0].children[0]"}}) {
+    try {
+      SceneManager::LoadSceneFromJson("Deep", c.text, "deep.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const ContentError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind(c.place, 0), 0u) << what.substr(0, 200);
+      EXPECT_NE(what.find("nested deeper than 256 levels"), std::string::npos);
+    }
+  }
+
+  // A hundred levels of objects are fine, and so are thousands of siblings.
+  std::string deepOk = R"({"objects": [)";
+  for (int i = 0; i < 100; ++i) deepOk += R"({"name": "o", "children": [)";
+  for (int i = 0; i < 100; ++i) deepOk += "]}";
+  deepOk += "]}";
+  Load(deepOk);
+  EXPECT_NE(scene().FindPath("o/o/o/o/o/o/o/o/o/o"), nullptr);
+  std::string wide = R"({"objects": [)";
+  for (int i = 0; i < 20000; ++i)
+    wide += (i ? "," : "") + std::string(R"({"name": "w", "children": [{"name": "c"}]})");
+  wide += "]}";
+  Load(wide);
+  EXPECT_EQ(scene().roots().size(), 20000u);
+}
+
 }  // namespace pl

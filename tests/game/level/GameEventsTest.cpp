@@ -381,5 +381,39 @@ TEST_F(GameFlow, LosingTheFocusWithADialogOpenOrAfterTheSceneChangesNothing) {
   EXPECT_TRUE(rec.heard.empty());
 }
 
+// Only the rewind or giving up ends a crash: a pause and resume, before choosing or while the
+// rewind's video is awaited, leave the crashed car held.
+TEST_F(GameFlow, PauseAndResumeAfterACrashNeverReleaseTheCar) {
+  CarManager& car = *Obj("Car").GetComponent<CarManager>();
+  EventManager::Trigger("StopCar");
+  EventManager::Trigger("RestartByCollision");
+  ASSERT_TRUE(car.frozen());
+  EXPECT_EQ(Open(), (std::vector<int>{2}));
+
+  test::EventRecorder rec(kFlowEvents);
+  flow->PauseGame();
+  flow->ResumeGame();
+  Step(30);
+  EXPECT_TRUE(car.frozen());
+  EXPECT_EQ(Open(), (std::vector<int>{2})) << "back to the choice";
+  EXPECT_EQ(rec.Count("ResumeGame"), 0u);
+
+  flow->ClickRewindTime();  // the video is asked for and awaited
+  EXPECT_TRUE(Open().empty());
+  flow->PauseGame();
+  flow->ResumeGame();
+  Step(30);
+  EXPECT_TRUE(car.frozen());
+  EXPECT_TRUE(Open().empty()) << "still waiting for the rewind's video";
+  EXPECT_EQ(rec.Count("ResumeGame"), 0u);
+
+  // Once the rewind has handed the car back, a pause is an ordinary pause again.
+  EventManager::Trigger("StopRewind");
+  flow->PauseGame();
+  flow->ResumeGame();
+  EXPECT_EQ(rec.Count("ResumeGame"), 1u);
+  EXPECT_FALSE(car.frozen());
+}
+
 }  // namespace
 }  // namespace pl

@@ -236,5 +236,51 @@ TEST_F(LevelTimer, MovingTheWallClockMovesTheElapsedTime) {
   EXPECT_EQ(Shown(), "00:30:00");
 }
 
+// Headless, the wall clock follows the frames: the limit falls at exactly three times the
+// target in frames, whatever the machine's speed or its clock does meanwhile.
+TEST_F(LevelTimer, HeadlessTheTimeLimitFallsAtExactlyThreeTimesTheTargetInFrames) {
+  constexpr int kTargetSeconds = 10;
+  constexpr int kLimitFrames = 3 * kTargetSeconds * 60;
+  enum class Pause { None, HalfWay };
+  struct Case {
+    const char* name;
+    Pause pause;
+    int64_t clockJump;  // ticks the underlying clock moves half-way
+  };
+  const Case cases[] = {
+      {"idle after one press", Pause::None, 0},
+      {"paused half-way for 30 s", Pause::HalfWay, 0},
+      {"clock moved an hour forward", Pause::None, 60 * kMinute},
+      {"clock moved an hour back", Pause::None, -60 * kMinute},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadTimerScene();
+    FrameWallClock frameClock;
+    test::EventRecorder rec({"StopGame"});
+    SetUpLevel(kTargetSeconds * kSecond);
+    EventManager::Trigger("CarMoved");
+    int runningFrames = 0;
+    for (int frame = 0; frame < 2 * kLimitFrames && timer->isRunning(); ++frame) {
+      if (frame == kLimitFrames / 2) {
+        ManualWallClock::ticks += c.clockJump;
+        if (c.pause == Pause::HalfWay) {
+          EventManager::Trigger("StopGame");  // as the pause button does
+          StepSeconds(30);
+          EXPECT_EQ(Shown(), "00:15:00");
+          EventManager::Trigger("CarMoved");
+        }
+      }
+      Step();
+      ++runningFrames;
+    }
+    EXPECT_EQ(runningFrames, kLimitFrames);
+    EXPECT_FALSE(timer->isRunning());
+    EXPECT_EQ(Shown(), "00:30:00");
+    EXPECT_EQ(Stars(), "1");
+    EXPECT_EQ(rec.Count("StopGame"), c.pause == Pause::HalfWay ? 2u : 1u);
+  }
+}
+
 }  // namespace
 }  // namespace pl

@@ -180,23 +180,29 @@ TEST_F(LevelStart, ABadTimeTextStopsTheSetUpAndNamesTheLevelAndTheText) {
   }
 }
 
-TEST_F(LevelStart, ASelectedLevelOutsideTheListSetsNothingUp) {
+// A selection from an older or damaged store: no lesson is set up (the run goes back to the
+// lessons list, see the end-to-end tests), and the log says why once.
+TEST_F(LevelStart, ASelectedLevelOutsideTheListSetsNothingUpAndSaysSo) {
   SaveSystem::SetSelectedLevel(5);
+  LogCapture log;
   EventRecorder bus{"LevelsInitialized", "PlayerCarSpawned", "LevelSetup"};
   Load(DrivingScene(), "Game");
   for (int n = 0; n < 5; ++n) EXPECT_FALSE(Obj("Levels/Level " + std::to_string(n)).activeSelf());
-  EXPECT_EQ(bus.heard, (Events{"LevelsInitialized"}));
+  EXPECT_TRUE(bus.heard.empty());
   EXPECT_FALSE(Obj("Vehicles/Hatchback").activeSelf());
+  EXPECT_EQ(log.Count("selected_level 5"), 1u);
 }
 
-TEST_F(LevelStart, AVehicleNumberWithoutAVehicleStopsTheSetUp) {
+TEST_F(LevelStart, AStoredVehicleNumberWithoutAVehicleFallsBackToTheFirst) {
   SaveSystem::SetSelectedLevel(0);
   SaveSystem::SetSelectedVehicle(2);
   LogCapture log;
   EventRecorder bus{"PlayerCarSpawned", "LevelSetup"};
   Load(DrivingScene(), "Game");
-  EXPECT_TRUE(bus.heard.empty());
-  EXPECT_TRUE(log.Contains("selected vehicle 2 is not among the 2 entries"));
+  EXPECT_EQ(bus.heard, (Events{"PlayerCarSpawned", "LevelSetup"}));
+  EXPECT_TRUE(Obj("Vehicles/Hatchback").activeSelf());
+  EXPECT_EQ(log.Count("selected_vehicle 2"), 1u);
+  EXPECT_EQ(SaveSystem::GetSelectedVehicle(), 0);
 }
 
 TEST_F(LevelStart, TheSteeringOptionSetsTheProcessWideInputFlags) {

@@ -192,5 +192,58 @@ TEST_F(FreeCoinsVideoTest, TheCoinButtonWithoutAVideoComponentAsksForTheNoticeDi
   EXPECT_TRUE(RecordingAdBridge::calls.empty());
 }
 
+// The watchdog: a rewarded video that never reports is answered as failed 60 s of real time
+// after it was asked for (for the rewind video that grants the rewind, as a failed one does);
+// a report that comes after that is the timed-out video's and is ignored. While the video is
+// awaited a line says so.
+TEST_F(FreeCoinsVideoTest, AVideoThatNeverReportsIsTakenAsFailedAfterAMinute) {
+  struct Case {
+    const char* name;
+    double reportAfter;  // seconds after the request; < 0: never
+    Report report;
+    Names events;
+  } cases[] = {
+      {"never", -1, kFinished, {"Rewind"}},
+      {"in time", 30, kFinished, {"Rewind"}},
+      {"late, finished", 61, kFinished, {"Rewind"}},
+      {"late, failed", 61, kFailed, {"Rewind"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(kAdsScene);
+    Step();
+    HeardEvents heard(kEvents);
+    AdsSystemController::instance()->ShowRewardedVideo();  // the rewind video
+    SceneObject* line = scene().FindPath("Video Wait/Waiting For The Video");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->activeInHierarchy());
+    StepSeconds(59);
+    EXPECT_TRUE(heard.heard.empty() || c.reportAfter >= 0);
+    for (int frame = 59 * 60; frame < 70 * 60; ++frame) {
+      if (c.reportAfter >= 0 && frame == static_cast<int>(c.reportAfter * 60))
+        (Video().*c.report)();
+      Step();
+    }
+    EXPECT_EQ(heard.heard, c.events) << "one answer per video, whatever comes late";
+    EXPECT_FALSE(Video().waitingForReport());
+    EXPECT_FALSE(line->activeInHierarchy());
+  }
+}
+
+// A late report is the timed-out video's only: the next video's report is honoured.
+TEST_F(FreeCoinsVideoTest, AfterALateReportTheNextVideoPaysAsUsual) {
+  Load(kAdsScene);
+  Step();
+  SaveSystem::AddPoints(100, true);
+  Video().ClickWatchVideo(300);
+  StepSeconds(61);
+  EXPECT_EQ(SaveSystem::GetCurrentPoints(), 100) << "a timed-out coin video pays nothing";
+  Video().HandleRewardedCallbackFinished();  // the old video's report, late
+  EXPECT_EQ(SaveSystem::GetCurrentPoints(), 100);
+  Video().ClickWatchVideo(300);
+  Video().HandleRewardedCallbackFinished();
+  EXPECT_EQ(SaveSystem::GetCurrentPoints(), 400);
+}
+
 }  // namespace
 }  // namespace pl
