@@ -10,6 +10,7 @@
 
 #include "engine/Math.h"
 #include "engine/input/Key.h"
+#include "engine/input/PadButton.h"
 
 namespace pl {
 
@@ -78,7 +79,9 @@ class Input {
 
   // --- Axes --------------------------------------------------------------------------------
   // The keyboard's reading (Up/W throttle, Down/S brake, Left/A and Right/D steer, Space
-  // handbrake) or the fed value, whichever is further from rest.
+  // handbrake; the actions "gas", "brake", "steer_left", "steer_right" and "handbrake" of
+  // InputBindings instead when the game defined them) or the fed value, whichever is further
+  // from rest.
   static float GetAxis(Axis axis);
   // By name ("Throttle", "Brake", "Steer", "Handbrake", "Tilt", "LookX", "LookY"); 0 for an
   // unknown name.
@@ -90,6 +93,12 @@ class Input {
   static std::string_view AxisName(Axis axis);
   static std::optional<Axis> AxisFromName(std::string_view name);  // exact, case-sensitive
   static float AxisMin(Axis axis);                                 // -1 or 0
+
+  // --- Game-controller buttons (any controller) ---------------------------------------------
+  // Fed like keys: a down for a button already held makes no new edge.
+  static void OnPadButton(PadButton button, bool down);
+  static bool GetPadButton(PadButton button);      // held now
+  static bool GetPadButtonDown(PadButton button);  // went down this frame
 };
 
 }  // namespace pl

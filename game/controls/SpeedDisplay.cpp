@@ -9,12 +9,15 @@
 #include "game/controls/PlayerVehicle.h"
 #include "game/core/EventManager.h"
 #include "game/core/Events.h"
+#include "game/core/SaveSystem.h"
 
 namespace pl {
 
 PL_COMPONENT(SpeedDisplay)
 
-void SpeedDisplay::Describe(Fields<SpeedDisplay>&) {}
+void SpeedDisplay::Describe(Fields<SpeedDisplay>& f) {
+  f.Field("unitText", &SpeedDisplay::unitText);
+}
 
 void SpeedDisplay::OnEnable() {
   EventManager::StartListening(Events::PlayerCarSpawned, this, &SpeedDisplay::FindVehicle);
@@ -34,15 +37,24 @@ void SpeedDisplay::FindVehicle() {
 }
 
 void SpeedDisplay::Update() {
+  if (_settingsRevision != SaveSystem::SettingsRevision()) {
+    _settingsRevision = SaveSystem::SettingsRevision();
+    const bool mph = SaveSystem::GetSpeedUnits() == SaveSystem::kUnitsMph;
+    if (mph != _mph || _shown < 0) {
+      _mph = mph;
+      _shown = -1;
+      if (ui::Text* unit = unitText.get()) unit->text = mph ? "mph" : "km/h";
+    }
+  }
   ui::Text* text = _text.get();
   const VehicleController* car = _vehicle.get();
   if (!text || !car) return;
-  const int kmh = static_cast<int>(std::lround(car->speed()));
-  if (kmh == _shown) return;
+  const int value = static_cast<int>(std::lround(car->speed() * (_mph ? kMphPerKmh : 1.0f)));
+  if (value == _shown) return;
   char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, kmh).ptr;
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   text->text.assign(digits, end);
-  _shown = kmh;
+  _shown = value;
 }
 
 }  // namespace pl
