@@ -27,6 +27,7 @@ struct State {
 };
 
 State state;
+uint64_t g_frameSerial = 0;  // outside State: Reset() keeps counting
 
 size_t Index(Key key) {
   return static_cast<size_t>(key);
@@ -75,6 +76,7 @@ float KeyboardAxis(Axis axis) {
 }  // namespace
 
 void Input::BeginFrame() {
+  ++g_frameSerial;
   state.down.fill(false);
   state.up.fill(false);
   state.padDown.fill(false);
@@ -91,6 +93,10 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
   state = State{};
+}
+
+uint64_t Input::frameSerial() {
+  return g_frameSerial;
 }
 
 void Input::OnKey(Key key, bool down) {

@@ -44,6 +44,9 @@ class Input {
   static void BeginFrame();
   // Forgets everything, fed axis values included (tests, start-up).
   static void Reset();
+  // Counts BeginFrame calls since the program started; never reset, so it tells one input frame
+  // from another even across scene loads and test fixtures.
+  static uint64_t frameSerial();
 
   // --- Feeding (window layer, scripted input, tests) --------------------------------------
   // A down for a key already held is a key repeat and makes no new edge.

@@ -18,6 +18,7 @@ struct Table {
   std::array<Entry, InputBindings::kMaxActions> entries;
   int count = 0;
   int revision = 0;
+  bool suspended = false;
 };
 
 Table table;
@@ -74,6 +75,7 @@ void InputBindings::Define(std::span<const ActionBinding> actions) {
 void InputBindings::Clear() {
   for (Entry& e : table.entries) e = Entry{};
   table.count = 0;
+  table.suspended = false;
   ++table.revision;
 }
 
@@ -98,11 +100,19 @@ const ActionBinding& InputBindings::Default(int action) {
 }
 
 bool InputBindings::Held(int action) {
-  return Valid(action) && HeldNow(table.entries[action].current);
+  return !table.suspended && Valid(action) && HeldNow(table.entries[action].current);
 }
 
 bool InputBindings::Pressed(int action) {
-  return Valid(action) && WentDown(table.entries[action].current);
+  return !table.suspended && Valid(action) && WentDown(table.entries[action].current);
+}
+
+void InputBindings::SetSuspended(bool suspended) {
+  table.suspended = suspended;
+}
+
+bool InputBindings::suspended() {
+  return table.suspended;
 }
 
 bool InputBindings::Held(std::string_view name) {

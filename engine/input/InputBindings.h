@@ -54,6 +54,10 @@ class InputBindings {
   static void BindPad(int action, PadButton button);
   static void RestoreDefaults();
   static void RestoreDefault(int action);
+  // While suspended (the settings wait for the key to bind) no action is held or pressed, so
+  // that key does not also work a control. Clear() ends it too.
+  static void SetSuspended(bool suspended);
+  static bool suspended();
   // Counts every change of a binding, so a screen showing them can tell when to redraw.
   static int revision();
 

@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "engine/input/Input.h"
 #include "engine/input/InputBindings.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
-#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -13,12 +13,8 @@
 namespace pl {
 
 namespace {
-// The frame in which each action last clicked a control.
-std::array<int64_t, InputBindings::kMaxActions> g_clickedIn = [] {
-  std::array<int64_t, InputBindings::kMaxActions> a{};
-  a.fill(-1);
-  return a;
-}();
+// The input frame in which each action last clicked a control.
+std::array<uint64_t, InputBindings::kMaxActions> g_clickedIn{};
 }  // namespace
 
 PL_COMPONENT(KeyControl)
@@ -28,20 +24,20 @@ void KeyControl::Describe(Fields<KeyControl>& f) {
 }
 
 void KeyControl::OnEnable() {
-  _enabledFrame = Time::frameCount();
+  _enabledFrame = Input::frameSerial();
 }
 
 void KeyControl::Update() {
   // A control shown by this very press (a dialog it opened) waits for the next one.
-  if (_enabledFrame == Time::frameCount()) return;
+  if (_enabledFrame == Input::frameSerial()) return;
   const std::optional<int> a = InputBindings::Find(action);
-  if (!a || !InputBindings::Pressed(*a) || g_clickedIn[*a] == Time::frameCount()) return;
+  if (!a || !InputBindings::Pressed(*a) || g_clickedIn[*a] == Input::frameSerial()) return;
   auto* button = GetComponent<ui::Button>();
   auto* ui = scene().FindSystem<ui::UiSystem>();
   if (!button || !ui || !button->IsInteractable()) return;
   const ui::UiSystem::Hit hit = ui->Raycast(ui::RectTransform::RectOf(gameObject()).center());
   if (!hit.object || ui::UiSystem::PressTarget(hit.object) != button) return;
-  g_clickedIn[*a] = Time::frameCount();
+  g_clickedIn[*a] = Input::frameSerial();
   button->Click();
 }
 

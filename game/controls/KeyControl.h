@@ -5,6 +5,7 @@
 // also press that dialog's RESUME in the same frame. Sits beside the Button.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -23,7 +24,7 @@ class KeyControl : public Component {
   void Update() override;
 
  private:
-  int64_t _enabledFrame = -1;
+  uint64_t _enabledFrame = 0;  // Input::frameSerial() when it was last enabled
 };
 
 }  // namespace pl

@@ -56,43 +56,52 @@ void KeyBindingRow::Start() {
 }
 
 void KeyBindingRow::Listen() {
-  if (KeyBindingRow* other = g_waiting.get(); other && other != this) other->StopListening();
+  if (KeyBindingRow* other = g_waiting.get(); other && other != this) other->StopListening(true);
   g_waiting.Reset(this);
+  InputBindings::SetSuspended(true);
+  _resumeActions = false;
   _listening = true;
   _listenFrame = Time::frameCount();
   Refresh();
 }
 
-void KeyBindingRow::StopListening() {
+void KeyBindingRow::StopListening(bool now) {
   if (g_waiting.get() == this) g_waiting.Reset(nullptr);
+  if (now && !g_waiting.get()) InputBindings::SetSuspended(false);
+  _resumeActions = !now;
   _listening = false;
   _shownRevision = -1;
   Refresh();
 }
 
 void KeyBindingRow::OnDisable() {
-  if (_listening) StopListening();
+  if (_listening || _resumeActions) StopListening(true);
+  _resumeActions = false;
 }
 
 void KeyBindingRow::Update() {
+  if (_resumeActions) {
+    _resumeActions = false;
+    if (!g_waiting.get()) InputBindings::SetSuspended(false);
+  }
   if (_listening && _listenFrame != Time::frameCount()) {
     const std::optional<int> a = InputBindings::Find(action);
     if (!a || Input::GetKeyDown(Key::Escape)) {
-      StopListening();
+      StopListening(false);
       return;
     }
     for (int k = 0; k < kKeyCount; ++k) {
       if (!Input::GetKeyDown(static_cast<Key>(k))) continue;
       InputBindings::BindKey(*a, static_cast<Key>(k));
       ControlBindings::Save();
-      StopListening();
+      StopListening(false);
       return;
     }
     for (int b = 0; b < kPadButtonCount; ++b) {
       if (!Input::GetPadButtonDown(static_cast<PadButton>(b))) continue;
       InputBindings::BindPad(*a, static_cast<PadButton>(b));
       ControlBindings::Save();
-      StopListening();
+      StopListening(false);
       return;
     }
   }

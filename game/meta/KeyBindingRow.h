@@ -2,7 +2,9 @@
 // keys and controller button ("Up / W", "Space / pad A"). Pressing the row makes it wait for
 // the next key or controller button, which becomes the action's binding and is stored at once
 // (the key or button leaves any other action that had it). Escape, or closing the panel, gives
-// up waiting and changes nothing. One row waits at a time. Sits beside the row's Button.
+// up waiting and changes nothing. One row waits at a time; while it waits, and in the frame it
+// takes the key, the input actions are suspended, so that key does not also work a control
+// (the pause key resuming the run). Sits beside the row's Button.
 #pragma once
 
 #include <string>
@@ -34,11 +36,13 @@ class KeyBindingRow : public Component {
 
  private:
   void Refresh();
-  void StopListening();
+  // `now`: the actions work again at once, else from the next frame on.
+  void StopListening(bool now);
 
   bool _listening = false;
   int64_t _listenFrame = -1;
   int _shownRevision = -1;
+  bool _resumeActions = false;  // suspended actions to work again in the next Update
 };
 
 }  // namespace pl

@@ -14,6 +14,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiWorld.h"
 #include "game/core/SaveSystem.h"
 #include "game/ui/Dialogs.h"
 
@@ -197,6 +198,34 @@ TEST_F(SharedSettingsPanel, TheKeyListRebindsStoresAndRestoresTheDefaults) {
   EXPECT_FALSE(SaveSystem::GetKeyBinding("gas", keys, pad));
   EXPECT_FALSE(SaveSystem::GetKeyBinding("seat_belt", keys, pad));
   EXPECT_EQ(InputBindings::KeysText(*InputBindings::Find("gas")), "Up W");
+}
+
+// The key pressed to bind works no control on the way: the pause key pressed for the seat belt
+// neither pauses nor fastens; from the next press on it fastens the belt.
+TEST_F(SharedSettingsPanel, TheKeyBeingBoundWorksNoControl) {
+  auto control = [](const char* name, int x, const char* action) {
+    return std::string(R"({"name": ")") + name +
+           R"(", "components": [{"type": "RectTransform", "anchoredPosition": [)" +
+           std::to_string(x) + R"(, 320], "sizeDelta": [60, 60]}, {"type": "Image"},
+           {"type": "Button", "onClick": [{"target": "Canvas/)" +
+           name +
+           R"(", "component": "CallLog", "method": "Hit"}]}, {"type": "CallLog", "label": ")" +
+           name + R"("}, {"type": "KeyControl", "action": ")" + action + R"("}]})";
+  };
+  test::CallLog::heard.clear();
+  Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+       {"template": "SettingsPanel"}, )" +
+       control("Pause", -500, "pause") + ", " + control("Belt", 500, "seat_belt") + "]}]}");
+  Step();
+  Tap("Canvas/Settings Panel/Controls Tab");
+  Step();
+  Tap(std::string(kKeys) + "Seat Belt");
+  PressKey("Tab");
+  EXPECT_EQ(TextOf(std::string(kKeys) + "Seat Belt/Keys"), "Tab / pad X");
+  EXPECT_EQ(test::CallLog::heard, std::vector<std::string>{});
+  PressKey("Tab");
+  EXPECT_EQ(test::CallLog::heard, std::vector<std::string>{"Belt"});
+  test::CallLog::heard.clear();
 }
 
 }  // namespace
