@@ -228,5 +228,28 @@ TEST_F(SharedSettingsPanel, TheKeyBeingBoundWorksNoControl) {
   test::CallLog::heard.clear();
 }
 
+// Escape while a row waits gives up waiting and leaves the dialog open; the next one closes it.
+TEST_F(SharedSettingsPanel, EscapeGivesUpWaitingBeforeItClosesTheDialog) {
+  Load(R"({"objects": [
+    {"name": "Dialogs", "components": [{"type": "Dialogs", "dialogsHolder": "Dialogs/Holder",
+       "dialogs": ["Dialogs/Holder/Settings"]}],
+     "children": [{"name": "Holder", "components": [{"type": "Canvas"}],
+       "children": [{"name": "Settings", "active": false,
+         "children": [{"template": "SettingsPanel"}]}]}]}]})");
+  Step();
+  Dialogs& dialogs = *Obj("Dialogs").GetComponent<Dialogs>();
+  dialogs.ShowDialog(0);
+  Step();
+  const std::string panel = "Dialogs/Holder/Settings/Settings Panel/";
+  Tap(panel + "Controls Tab");
+  Step();
+  Tap(panel + "Controls/Brake");
+  PressKey("Escape");
+  EXPECT_TRUE(dialogs.IsDialogShowing(0));
+  EXPECT_EQ(TextOf(panel + "Controls/Brake/Keys"), "Down / S");
+  PressKey("Escape");
+  EXPECT_FALSE(dialogs.IsDialogShowing(0));
+}
+
 }  // namespace
 }  // namespace pl
