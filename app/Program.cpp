@@ -12,6 +12,7 @@
 #include "app/RunHash.h"
 #include "engine/ads/DesktopBridge.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/input/DevMode.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
@@ -31,6 +32,7 @@
 #include "engine/time/FramePacer.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiDrawList.h"
+#include "game/controls/ControlBindings.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/Autopilot.h"
@@ -142,6 +144,9 @@ int Program::Run() {
     }
     PreferencesStore::Install(std::move(store));
   }
+  // The player's settings that hold in every scene: the sound volume and the controls.
+  AudioListener::SetMasterVolume(SaveSystem::GetSoundVolume());
+  ControlBindings::Install();
 
   // The promotion server: the command line, else a one-line file beside the store.
   if (!_o.promoUrl.empty()) {

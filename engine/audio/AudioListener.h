@@ -13,6 +13,10 @@ class AudioListener : public Component {
   // 0..1, clamped; kept across scene loads.
   static void SetGlobalVolume(float volume);
   static float volume();
+  // The player's sound setting (0..1, clamped), applied on top of the global volume: the game
+  // flow resets the global volume, never this. Kept across scene loads.
+  static void SetMasterVolume(float volume);
+  static float masterVolume();
 
   // This listener is the one the scene's sound reaches.
   bool hears() const;

@@ -33,7 +33,7 @@ AudioListener* AudioSystem::hearingListener() const {
 }
 
 float AudioSystem::listenerGain() const {
-  return hearingListener() ? AudioListener::volume() : 0.0f;
+  return hearingListener() ? AudioListener::volume() * AudioListener::masterVolume() : 0.0f;
 }
 
 void AudioSystem::PreRender() {

@@ -184,4 +184,58 @@ AudioClip ClipSynth::Beep() {
   return ToClip("beep", x);
 }
 
+namespace {
+
+double NoteHz(int midi) {
+  return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+// A note added into the loop `x` from `start` seconds on; what rings past the end of the loop
+// comes back in at its start, so the loop has no seam.
+void AddNote(std::vector<double>& x, double start, double hz, double gain, double decaySeconds,
+             double h2, double h3) {
+  const int n = static_cast<int>(x.size());
+  const int first = SamplesFor(start);
+  const int length = SamplesFor(decaySeconds * 6);
+  for (int j = 0; j < length; ++j) {
+    const double d = j / kRate;
+    const double attack = std::min(1.0, d / 0.006);
+    const double w = kTwoPi * hz * d;
+    const double v = std::sin(w) + h2 * std::sin(2 * w) + h3 * std::sin(3 * w);
+    x[(first + j) % n] += gain * attack * std::exp(-d / decaySeconds) * v;
+  }
+}
+
+}  // namespace
+
+AudioClip ClipSynth::MenuMusic() {
+  // Four bars of C, A minor, F and G at 120 beats a minute: a plucked arpeggio in eighths over
+  // a soft bass on the first and third beats, and a quiet tick on the off-beats.
+  constexpr double kBeat = 0.5;  // seconds
+  constexpr int kChords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+  constexpr int kBass[4] = {48, 45, 41, 43};
+  constexpr int kPattern[8] = {0, 1, 2, 1, 3, 2, 1, 2};  // 3: the root an octave up
+  std::vector<double> x(SamplesFor(16 * kBeat), 0.0);
+  Noise noise(0x5eedu);
+  for (int bar = 0; bar < 4; ++bar) {
+    const double barStart = bar * 4 * kBeat;
+    for (int e = 0; e < 8; ++e) {
+      const int step = kPattern[e];
+      const int midi = step == 3 ? kChords[bar][0] + 12 : kChords[bar][step];
+      AddNote(x, barStart + e * kBeat / 2, NoteHz(midi), e == 0 ? 0.55 : 0.42, 0.28, 0.3, 0.1);
+    }
+    for (int b : {0, 2}) AddNote(x, barStart + b * kBeat, NoteHz(kBass[bar]), 0.8, 0.6, 0.25, 0.0);
+    for (int b = 0; b < 4; ++b) {
+      const int first = SamplesFor(barStart + (b + 0.5) * kBeat);
+      double previous = 0;
+      for (int j = 0; j < SamplesFor(0.04); ++j) {
+        const double white = noise.Next();
+        x[first + j] += 0.12 * (white - previous) * std::exp(-(j / kRate) / 0.008);
+        previous = white;
+      }
+    }
+  }
+  return ToClip("music", x);
+}
+
 }  // namespace pl

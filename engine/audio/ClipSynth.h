@@ -27,6 +27,8 @@ class ClipSynth {
   static AudioClip Tap();
   // 0.2 s, a clean 880 Hz tone for a countdown.
   static AudioClip Beep();
+  // 8 s, loops without a seam: a light tune for the menus.
+  static AudioClip MenuMusic();
 };
 
 }  // namespace pl

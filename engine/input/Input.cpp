@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/input/InputRecorder.h"
+#include "engine/input/InputBindings.h"
 #include "engine/log/Log.h"
 
 namespace pl {
@@ -22,9 +23,12 @@ struct State {
   std::array<Pointer, Input::kMaxPointers> pointers{};
   int pointerCount = 0;
   std::array<float, kAxisCount> fed{};
+  std::array<bool, kPadButtonCount> padHeld{};
+  std::array<bool, kPadButtonCount> padDown{};
 };
 
 State state;
+uint64_t g_frameSerial = 0;  // outside State: Reset() keeps counting
 
 size_t Index(Key key) {
   return static_cast<size_t>(key);
@@ -41,17 +45,27 @@ float KeyAxis(Key a, Key b) {
   return (Input::GetKey(a) || Input::GetKey(b)) ? 1.0f : 0.0f;
 }
 
+// An action the game defined drives the axis; without one, the built-in keys (and the
+// controller's A for the handbrake) do.
+float Action(std::string_view name, Key a, Key b) {
+  if (const std::optional<int> action = InputBindings::Find(name))
+    return InputBindings::Held(*action) ? 1.0f : 0.0f;
+  return KeyAxis(a, b);
+}
+
 float KeyboardAxis(Axis axis) {
   switch (axis) {
     case Axis::Throttle:
-      return KeyAxis(Key::Up, Key::W);
+      return Action("gas", Key::Up, Key::W);
     case Axis::Brake:
-      return KeyAxis(Key::Down, Key::S);
+      return Action("brake", Key::Down, Key::S);
     case Axis::Steer:
     case Axis::Tilt:
-      return KeyAxis(Key::Right, Key::D) - KeyAxis(Key::Left, Key::A);
+      return Action("steer_right", Key::Right, Key::D) - Action("steer_left", Key::Left, Key::A);
     case Axis::Handbrake:
-      return Input::GetKey(Key::Space) ? 1.0f : 0.0f;
+      if (const std::optional<int> action = InputBindings::Find("handbrake"))
+        return InputBindings::Held(*action) ? 1.0f : 0.0f;
+      return (Input::GetKey(Key::Space) || Input::GetPadButton(PadButton::A)) ? 1.0f : 0.0f;
     case Axis::LookX:
     case Axis::LookY:
     case Axis::Count:
@@ -63,8 +77,10 @@ float KeyboardAxis(Axis axis) {
 }  // namespace
 
 void Input::BeginFrame() {
+  ++g_frameSerial;
   state.down.fill(false);
   state.up.fill(false);
+  state.padDown.fill(false);
   int kept = 0;
   for (int i = 0; i < state.pointerCount; ++i) {
     Pointer p = state.pointers[i];
@@ -78,6 +94,10 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
   state = State{};
+}
+
+uint64_t Input::frameSerial() {
+  return g_frameSerial;
 }
 
 void Input::OnKey(Key key, bool down) {
@@ -218,6 +238,23 @@ float Input::AxisMin(Axis axis) {
     default:
       return 0.0f;
   }
+}
+
+void Input::OnPadButton(PadButton button, bool down) {
+  const auto i = static_cast<size_t>(button);
+  if (i >= state.padHeld.size() || state.padHeld[i] == down) return;
+  state.padHeld[i] = down;
+  if (down) state.padDown[i] = true;
+}
+
+bool Input::GetPadButton(PadButton button) {
+  const auto i = static_cast<size_t>(button);
+  return i < state.padHeld.size() && state.padHeld[i];
+}
+
+bool Input::GetPadButtonDown(PadButton button) {
+  const auto i = static_cast<size_t>(button);
+  return i < state.padDown.size() && state.padDown[i];
 }
 
 }  // namespace pl

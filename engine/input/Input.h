@@ -10,6 +10,7 @@
 
 #include "engine/Math.h"
 #include "engine/input/Key.h"
+#include "engine/input/PadButton.h"
 
 namespace pl {
 
@@ -43,6 +44,9 @@ class Input {
   static void BeginFrame();
   // Forgets everything, fed axis values included (tests, start-up).
   static void Reset();
+  // Counts BeginFrame calls since the program started; never reset, so it tells one input frame
+  // from another even across scene loads and test fixtures.
+  static uint64_t frameSerial();
 
   // --- Feeding (window layer, scripted input, tests) --------------------------------------
   // A down for a key already held is a key repeat and makes no new edge.
@@ -78,7 +82,9 @@ class Input {
 
   // --- Axes --------------------------------------------------------------------------------
   // The keyboard's reading (Up/W throttle, Down/S brake, Left/A and Right/D steer, Space
-  // handbrake) or the fed value, whichever is further from rest.
+  // handbrake; the actions "gas", "brake", "steer_left", "steer_right" and "handbrake" of
+  // InputBindings instead when the game defined them) or the fed value, whichever is further
+  // from rest.
   static float GetAxis(Axis axis);
   // By name ("Throttle", "Brake", "Steer", "Handbrake", "Tilt", "LookX", "LookY"); 0 for an
   // unknown name.
@@ -90,6 +96,12 @@ class Input {
   static std::string_view AxisName(Axis axis);
   static std::optional<Axis> AxisFromName(std::string_view name);  // exact, case-sensitive
   static float AxisMin(Axis axis);                                 // -1 or 0
+
+  // --- Game-controller buttons (any controller) ---------------------------------------------
+  // Fed like keys: a down for a button already held makes no new edge.
+  static void OnPadButton(PadButton button, bool down);
+  static bool GetPadButton(PadButton button);      // held now
+  static bool GetPadButtonDown(PadButton button);  // went down this frame
 };
 
 }  // namespace pl

@@ -7,10 +7,10 @@ namespace pl {
 namespace {
 
 constexpr std::array<std::string_view, kKeyCount> kNames = {
-    "A", "B", "C", "D",    "E",     "F",  "G",    "H",     "I",      "J",      "K",
-    "L", "M", "N", "O",    "P",     "Q",  "R",    "S",     "T",      "U",      "V",
-    "W", "X", "Y", "Z",    "0",     "1",  "2",    "3",     "4",      "5",      "6",
-    "7", "8", "9", "Left", "Right", "Up", "Down", "Space", "Escape", "Return", "Shift",
+    "A",    "B",     "C",  "D",    "E",     "F",      "G",      "H",     "I",   "J", "K", "L",
+    "M",    "N",     "O",  "P",    "Q",     "R",      "S",      "T",     "U",   "V", "W", "X",
+    "Y",    "Z",     "0",  "1",    "2",     "3",      "4",      "5",     "6",   "7", "8", "9",
+    "Left", "Right", "Up", "Down", "Space", "Escape", "Return", "Shift", "Tab",
 };
 
 }  // namespace

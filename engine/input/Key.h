@@ -15,6 +15,7 @@ enum class Key : uint8_t {
   Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
   Left, Right, Up, Down,
   Space, Escape, Return, Shift,
+  Tab,
   Count
 };
 // clang-format on
@@ -22,7 +23,7 @@ enum class Key : uint8_t {
 inline constexpr int kKeyCount = static_cast<int>(Key::Count);
 
 // The name scripts use: "A".."Z", "0".."9", "Left", "Right", "Up", "Down", "Space", "Escape",
-// "Return", "Shift".
+// "Return", "Shift", "Tab".
 std::string_view KeyName(Key key);
 // Exact, case-sensitive match of KeyName(); nullopt for anything else.
 std::optional<Key> KeyFromName(std::string_view name);

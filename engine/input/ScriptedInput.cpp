@@ -89,7 +89,7 @@ const KindInfo kKinds[] = {
 constexpr std::string_view kKindList =
     "keyDown, keyUp, keyPress, pointerDown, pointerMove, pointerUp, click, drag or axis";
 constexpr std::string_view kKeyList =
-    "A-Z, 0-9, Left, Right, Up, Down, Space, Escape, Return or Shift";
+    "A-Z, 0-9, Left, Right, Up, Down, Space, Escape, Return, Shift or Tab";
 constexpr std::string_view kAxisList = "Throttle, Brake, Steer, Handbrake or Tilt";
 
 // A short rendering of a JSON value for error messages.

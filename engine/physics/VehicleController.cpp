@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -207,7 +208,10 @@ void VehicleController::DropVehicle() {
 // ---- driving -------------------------------------------------------------------------------
 
 void VehicleController::Update() {
-  if (useKeyboard && Input::GetKeyDown(Key::R))
+  // The game's "gear_toggle" action when it defined one, else R.
+  const std::optional<int> toggle = InputBindings::Find("gear_toggle");
+  const bool pressed = toggle ? InputBindings::Pressed(*toggle) : Input::GetKeyDown(Key::R);
+  if (useKeyboard && pressed)
     _gear = _gear == VehicleGear::Drive ? VehicleGear::Reverse : VehicleGear::Drive;
 }
 

@@ -48,6 +48,9 @@ bool KeyOf(SDL_Scancode sc, Key& out) {
     case SDL_SCANCODE_KP_ENTER:
       out = Key::Return;
       return true;
+    case SDL_SCANCODE_TAB:
+      out = Key::Tab;
+      return true;
     case SDL_SCANCODE_LSHIFT:
     case SDL_SCANCODE_RSHIFT:
       out = Key::Shift;
@@ -84,6 +87,16 @@ void SdlInput::CloseControllers() {
 void SdlInput::SetWindowSize(int width, int height) {
   _width = static_cast<float>(std::max(1, width));
   _height = static_cast<float>(std::max(1, height));
+}
+
+void SdlInput::PressPad(PadButton button, bool down) {
+  _padsDown[static_cast<int>(button)] = down;
+  Input::OnPadButton(button, down);
+}
+
+void SdlInput::ReleasePads() {
+  for (int b = 0; b < kPadButtonCount; ++b)
+    if (_padsDown[b]) PressPad(static_cast<PadButton>(b), false);
 }
 
 void SdlInput::PressKey(Key key, bool down) {
@@ -163,6 +176,7 @@ bool SdlInput::Handle(const SDL_Event& e) {
           Input::SetAxis(Axis::Steer, 0);
           Input::SetAxis(Axis::Handbrake, 0);
           Input::SetAxis(Axis::LookX, 0);
+          ReleasePads();
           Input::SetAxis(Axis::LookY, 0);
         }
       }
@@ -192,12 +206,13 @@ bool SdlInput::Handle(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      // PadButton follows SDL's button order; the input bindings turn buttons into actions.
+      static_assert(SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1 == kPadButtonCount);
+      if (e.cbutton.button < kPadButtonCount)
+        PressPad(static_cast<PadButton>(e.cbutton.button), down);
       switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_B:
           PressKey(Key::Escape, down);
-          break;
-        case SDL_CONTROLLER_BUTTON_A:
-          Input::SetAxis(Axis::Handbrake, down ? 1.0f : 0.0f);
           break;
         case SDL_CONTROLLER_BUTTON_START:
           PressKey(Key::Return, down);
@@ -227,6 +242,7 @@ bool SdlInput::Handle(const SDL_Event& e) {
 void SdlInput::ReleaseAll() {
   for (int k = 0; k < kKeyCount; ++k)
     if (_keysDown[k]) PressKey(static_cast<Key>(k), false);
+  ReleasePads();
   if (_mouseDown) {
     _mouseDown = false;
     if (const Pointer* p = Input::FindPointer(0))

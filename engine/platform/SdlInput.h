@@ -1,13 +1,15 @@
 // Turns SDL's input events into Input calls: keys (arrows or WASD drive, Space brakes, Escape
 // is back), the left mouse button as the touch with pointer id 0, real touches as pointers 1 to
 // 10, and game controllers (right trigger gas, left trigger brake, left stick steers, B back,
-// A handbrake, D-pad as arrows, Start as Return). Positions become reference-canvas pixels with
+// D-pad as arrows, Start as Return; every button also as a PadButton, which the input bindings
+// turn into actions: by default A is the handbrake). Positions become reference-canvas pixels with
 // the UI's canvas rule. Owned by Window; tests feed it SDL events directly.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/input/Key.h"
+#include "engine/input/PadButton.h"
 
 union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;
@@ -34,6 +36,8 @@ class SdlInput {
 
  private:
   void PressKey(Key key, bool down);
+  void PressPad(PadButton button, bool down);
+  void ReleasePads();
   int FingerSlot(int64_t touch, int64_t finger, bool claim);
 
   static constexpr int kFingers = 10;
@@ -45,6 +49,7 @@ class SdlInput {
   Finger _fingers[kFingers];
   SDL_GameController* _controllers[kControllers] = {};
   bool _keysDown[kKeyCount] = {};
+  bool _padsDown[kPadButtonCount] = {};
   bool _mouseDown = false;
   float _width = 1280, _height = 720;
 };

@@ -1,6 +1,7 @@
 #include "game/cameras/KeyboardCamera.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/cameras/CameraManager.h"
 
@@ -16,9 +17,13 @@ void KeyboardCamera::Describe(Fields<KeyboardCamera>& f) {
 void KeyboardCamera::Update() {
   CameraManager* manager = cameraManager.get();
   if (!manager) return;
-  if (Input::GetKey(Key::O)) manager->SetFrontCamera();
-  if (Input::GetKey(Key::P)) manager->SetTopCamera();
-  if (Input::GetKeyDown(Key::C)) NextView();
+  // The player's bindings when the game defined them, else O, P and C.
+  const std::optional<int> front = InputBindings::Find("view_front");
+  const std::optional<int> top = InputBindings::Find("view_top");
+  const std::optional<int> next = InputBindings::Find("camera");
+  if (front ? InputBindings::Held(*front) : Input::GetKey(Key::O)) manager->SetFrontCamera();
+  if (top ? InputBindings::Held(*top) : Input::GetKey(Key::P)) manager->SetTopCamera();
+  if (next ? InputBindings::Pressed(*next) : Input::GetKeyDown(Key::C)) NextView();
 }
 
 void KeyboardCamera::NextView() {

@@ -2,6 +2,8 @@
 // is asked for, while P is held the top view (every frame, in that order, so holding both makes
 // the two requests alternate); each press of C steps to the next view: normal, front, left,
 // right, top and back to normal. Requests the camera manager already fulfils are ignored there.
+// These are the default keys of the actions "view_front", "view_top" and "camera", which the
+// player may bind to other keys or controller buttons.
 #pragma once
 
 #include "engine/scene/Component.h"

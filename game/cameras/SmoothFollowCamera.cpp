@@ -8,6 +8,7 @@
 #include "engine/time/Time.h"
 #include "game/core/EventManager.h"
 #include "game/core/Events.h"
+#include "game/core/SaveSystem.h"
 
 namespace pl {
 
@@ -24,6 +25,13 @@ void SmoothFollowCamera::Describe(Fields<SmoothFollowCamera>& f) {
 
 void SmoothFollowCamera::Awake() {
   ClaimSingleton(_instance, this);
+  _sceneDamp = distanceDamp;
+}
+
+void SmoothFollowCamera::ApplySmoothingSetting() {
+  if (_settingsRevision == SaveSystem::SettingsRevision()) return;
+  _settingsRevision = SaveSystem::SettingsRevision();
+  distanceDamp = SaveSystem::GetCameraSmoothing(_sceneDamp);
 }
 
 void SmoothFollowCamera::Start() {
@@ -32,6 +40,7 @@ void SmoothFollowCamera::Start() {
 }
 
 void SmoothFollowCamera::LateUpdate() {
+  ApplySmoothingSetting();
   if (canUpdate) SmoothFollow();
 }
 

@@ -20,7 +20,8 @@ class SmoothFollowCamera : public Component {
 
   Handle<SceneObject> target;     // the vehicle followed
   Vec3 defaultDistance{0};        // metres, in the target's axes (x right, y up, z forward)
-  float distanceDamp = 0.3f;      // seconds: smoothing time of the chase
+  float distanceDamp = 0.3f;      // seconds: smoothing time of the chase; the player's camera
+                                  // smoothing setting replaces the scene's value
   Vec3 velocity{1, 1, 1};         // metres per second: the smoother's carried velocity
   Vec3 tempPosition{0};           // metres, world: hand-over pose from the orbit rig
   Quat tempRotation{1, 0, 0, 0};  // world
@@ -48,6 +49,10 @@ class SmoothFollowCamera : public Component {
 
  private:
   void SwitchView(bool on);
+  void ApplySmoothingSetting();
+
+  float _sceneDamp = 0.3f;  // seconds: distanceDamp as the scene set it
+  int _settingsRevision = -1;
 
   static inline Handle<SmoothFollowCamera> _instance;
 };

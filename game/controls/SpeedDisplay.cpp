@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/controls/PlayerVehicle.h"
 #include "game/core/Events.h"
+#include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 
 namespace pl {
@@ -26,6 +27,7 @@ void WriteNumber(ui::Text& text, int value) {
 
 void SpeedDisplay::Describe(Fields<SpeedDisplay>& f) {
   f.Field("limitText", &SpeedDisplay::limitText);
+  f.Field("unitText", &SpeedDisplay::unitText);
   f.Listen(Events::PlayerCarSpawned, &SpeedDisplay::FindVehicle);
 }
 
@@ -45,13 +47,22 @@ void SpeedDisplay::Update() {
     WriteNumber(*limit, run->currentSpeedLimit);
     _shownLimit = run->currentSpeedLimit;
   }
+  if (_settingsRevision != SaveSystem::SettingsRevision()) {
+    _settingsRevision = SaveSystem::SettingsRevision();
+    const bool mph = SaveSystem::GetSpeedUnits() == SaveSystem::kUnitsMph;
+    if (mph != _mph || _shown < 0) {
+      _mph = mph;
+      _shown = -1;
+      if (ui::Text* unit = unitText.get()) unit->text = mph ? "mph" : "km/h";
+    }
+  }
   ui::Text* text = _text.get();
   const VehicleController* car = _vehicle.get();
   if (!text || !car) return;
-  const int kmh = static_cast<int>(std::lround(car->speed()));
-  if (kmh == _shown) return;
-  WriteNumber(*text, kmh);
-  _shown = kmh;
+  const int value = static_cast<int>(std::lround(car->speed() * (_mph ? kMphPerKmh : 1.0f)));
+  if (value == _shown) return;
+  WriteNumber(*text, value);
+  _shown = value;
 }
 
 }  // namespace pl

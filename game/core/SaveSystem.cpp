@@ -1,7 +1,9 @@
 #include "game/core/SaveSystem.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -261,6 +263,97 @@ void SaveSystem::SetGamePlayed(int isPlayed) {
 }
 bool SaveSystem::WasGameJustPlayed() {
   return Store().GetInt("game_played", 0) != 0;
+}
+
+// ---- player settings ------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kSoundVolume = "sound_volume";
+constexpr std::string_view kMusicVolume = "music_volume";
+constexpr std::string_view kCameraSmoothing = "camera_smoothing";
+constexpr std::string_view kSpeedUnits = "speed_units";
+
+int g_settingsRevision = 0;
+
+float Volume01(float v) {
+  return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
+}
+
+Key BindingKey(std::string_view action, std::string_view suffix) {
+  Key key;
+  key.Add("binding_").Add(action).Add(suffix);
+  return key;
+}
+
+}  // namespace
+
+void SaveSystem::SetSoundVolume(float volume) {
+  if (std::isnan(volume)) return;
+  Store().SetFloat(kSoundVolume, Volume01(volume));
+  ++g_settingsRevision;
+}
+
+float SaveSystem::GetSoundVolume() {
+  const float v = Store().GetFloat(kSoundVolume, kDefaultSoundVolume);
+  return std::isnan(v) ? kDefaultSoundVolume : Volume01(v);
+}
+
+void SaveSystem::SetMusicVolume(float volume) {
+  if (std::isnan(volume)) return;
+  Store().SetFloat(kMusicVolume, Volume01(volume));
+  ++g_settingsRevision;
+}
+
+float SaveSystem::GetMusicVolume() {
+  const float v = Store().GetFloat(kMusicVolume, kDefaultMusicVolume);
+  return std::isnan(v) ? kDefaultMusicVolume : Volume01(v);
+}
+
+void SaveSystem::SetCameraSmoothing(float seconds) {
+  if (std::isnan(seconds) || seconds < 0) return;
+  Store().SetFloat(kCameraSmoothing, seconds);
+  ++g_settingsRevision;
+}
+
+float SaveSystem::GetCameraSmoothing(float sceneValue) {
+  const float v = Store().GetFloat(kCameraSmoothing, sceneValue);
+  return std::isnan(v) || v < 0 ? sceneValue : v;
+}
+
+void SaveSystem::SetSpeedUnits(int units) {
+  Store().SetInt(kSpeedUnits, units == kUnitsMph ? kUnitsMph : kUnitsKmh);
+  ++g_settingsRevision;
+}
+
+int SaveSystem::GetSpeedUnits() {
+  return Store().GetInt(kSpeedUnits, kUnitsKmh) == kUnitsMph ? kUnitsMph : kUnitsKmh;
+}
+
+void SaveSystem::SetKeyBinding(std::string_view action, std::string_view keys,
+                               std::string_view pad) {
+  Store().SetString(BindingKey(action, "_keys"), keys);
+  Store().SetString(BindingKey(action, "_pad"), pad);
+  ++g_settingsRevision;
+}
+
+bool SaveSystem::GetKeyBinding(std::string_view action, std::string& keys, std::string& pad) {
+  const Key keysKey = BindingKey(action, "_keys");
+  const Key padKey = BindingKey(action, "_pad");
+  if (!Store().HasKey(keysKey) || !Store().HasKey(padKey)) return false;
+  keys = Store().GetString(keysKey);
+  pad = Store().GetString(padKey);
+  return true;
+}
+
+void SaveSystem::ClearKeyBinding(std::string_view action) {
+  Store().DeleteKey(BindingKey(action, "_keys"));
+  Store().DeleteKey(BindingKey(action, "_pad"));
+  ++g_settingsRevision;
+}
+
+int SaveSystem::SettingsRevision() {
+  return g_settingsRevision;
 }
 
 }  // namespace pl

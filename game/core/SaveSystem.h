@@ -101,6 +101,33 @@ class SaveSystem {
 
   static void SetGamePlayed(int isPlayed);
   static bool WasGameJustPlayed();
+
+  // --- Player settings (the settings panel) -----------------------------------------------
+  // Each setter counts into SettingsRevision(), so what applies a setting (the speed display,
+  // the follow camera, the menu music) sees a change made on the pause dialog at once.
+  // Volumes are 0..1, clamped; a NaN is ignored.
+  static constexpr float kDefaultSoundVolume = 1.0f;
+  static constexpr float kDefaultMusicVolume = 0.5f;
+  static void SetSoundVolume(float volume);  // everything heard
+  static float GetSoundVolume();
+  static void SetMusicVolume(float volume);  // the menu music
+  static float GetMusicVolume();
+  // The follow camera's smoothing time (seconds); `sceneValue` while the player never set it.
+  static void SetCameraSmoothing(float seconds);
+  static float GetCameraSmoothing(float sceneValue);
+  // Speed display units: 0 km/h, 1 mph. Only what is shown: the rules count in km/h.
+  static constexpr int kUnitsKmh = 0;
+  static constexpr int kUnitsMph = 1;
+  static void SetSpeedUnits(int units);
+  static int GetSpeedUnits();
+  // The player's binding of an input action ("gas"), as InputBindings' texts: the keys
+  // ("Up W") and the controller button ("A"); either may be "". False, and nothing written to
+  // `keys` and `pad`, while the action keeps its default.
+  static void SetKeyBinding(std::string_view action, std::string_view keys, std::string_view pad);
+  static bool GetKeyBinding(std::string_view action, std::string& keys, std::string& pad);
+  static void ClearKeyBinding(std::string_view action);
+  // Settings written by this process so far.
+  static int SettingsRevision();
 };
 
 }  // namespace pl

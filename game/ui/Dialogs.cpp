@@ -1,6 +1,7 @@
 #include "game/ui/Dialogs.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
 #include "engine/log/Log.h"
 #include "engine/log/Trace.h"
 #include "engine/scene/SceneObject.h"
@@ -181,7 +182,10 @@ bool Dialogs::IsDialogShowing(int dialog) const {
 }
 
 void Dialogs::Update() {
-  if (escapeClosesDialogs && dialogsShowing >= 1 && Input::BackPressed()) CloseLastDialog();
+  // While the settings wait for a key to bind, the back key only gives up waiting.
+  if (escapeClosesDialogs && dialogsShowing >= 1 && Input::BackPressed() &&
+      !InputBindings::suspended())
+    CloseLastDialog();
   if (!enableFadeEffects) return;
   if (canFadeIn) {
     timePassed += kFadeStep;

@@ -318,6 +318,41 @@ TEST(EndToEnd, EveryCameraViewOnTheWayStillEndsWithThreeStars) {
   EXPECT_EQ(run.Stored("level_0_stars"), 3);
 }
 
+// The player moved the gas to J in the settings: in a real lesson the arrow key no longer starts
+// the car and J does; Tab, the pause key, opens the pause dialog and a second press resumes.
+TEST(EndToEnd, ARemappedKeyDrivesTheCarAndThePauseKeyPausesAndResumes) {
+  GameRun run("remap");
+  {
+    auto store = SqlitePreferencesStore::Open(::testing::TempDir() + "/parkline-e2e-remap-" +
+                                              std::to_string(::getpid()));
+    store->SetString("binding_gas_keys", "J");
+    store->SetString("binding_gas_pad", "");
+  }
+  const std::string input = run.Write("input.json", R"([
+    {"frame": 20, "kind": "keyDown", "key": "Up"}, {"frame": 60, "kind": "keyUp", "key": "Up"},
+    {"frame": 80, "kind": "keyDown", "key": "J"}, {"frame": 140, "kind": "keyUp", "key": "J"},
+    {"frame": 160, "kind": "keyPress", "key": "Tab"},
+    {"frame": 200, "kind": "keyPress", "key": "Tab"}])");
+  ASSERT_EQ(run.Parkline("--scene Game --mode career --level 0 --frames 230 --input " + input), 0)
+      << run.output;
+  const std::vector<Json> trace = run.Trace();
+  const size_t moved = Find(trace, [](const Json& r) { return IsEvent(r, "CarMoved"); });
+  ASSERT_NE(moved, std::string::npos) << run.output;
+  EXPECT_GE(trace[moved].value("frame", -1), 80);
+  const size_t paused = Find(
+      trace, [](const Json& r) { return IsDialog(r, "open", 6); }, moved);
+  ASSERT_NE(paused, std::string::npos);
+  EXPECT_GE(trace[paused].value("frame", -1), 160);
+  const size_t resumed = Find(
+      trace, [](const Json& r) { return IsEvent(r, "ResumeGame"); }, paused);
+  ASSERT_NE(resumed, std::string::npos);
+  EXPECT_GE(trace[resumed].value("frame", -1), 200);
+  // One press, one dialog: the second press resumed and did not open the dialog again.
+  EXPECT_EQ(Find(
+                trace, [](const Json& r) { return IsDialog(r, "open", 6); }, resumed),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace pl
 

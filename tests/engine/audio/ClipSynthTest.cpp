@@ -23,7 +23,7 @@ struct ClipCase {
 
 const ClipCase kClips[] = {
     {"engine", 1.0, true}, {"buzz", 0.5, false}, {"seatbelt", 0.3, false},
-    {"tap", 0.06, false},  {"beep", 0.2, false},
+    {"tap", 0.06, false},  {"beep", 0.2, false}, {"music", 8.0, true},
 };
 
 int Peak(const std::vector<int16_t>& s) {
@@ -99,6 +99,11 @@ TEST(ClipLibrary, EngineLoopWrapsWithoutAClick) {
   // The check tells a loop cut mid-cycle from a whole one.
   const std::vector<int16_t> cut(s.begin(), s.begin() + static_cast<long>(s.size() * 0.987));
   EXPECT_FALSE(WrapsSmoothly(cut));
+}
+
+TEST(ClipLibrary, MenuMusicWrapsWithoutAClick) {
+  // Notes still ringing at the end of the loop carry on at its start.
+  EXPECT_TRUE(WrapsSmoothly(ClipLibrary::Get("music").samples()));
 }
 
 // Power of the clip at `hz` (Goertzel), per sample.

@@ -80,6 +80,9 @@ class UiWorld : public World {
   void Key(pl::Key key, bool down) {
     _queued.push_back([=] { Input::OnKey(key, down); });
   }
+  void Pad(PadButton button, bool down) {
+    _queued.push_back([=] { Input::OnPadButton(button, down); });
+  }
   // Down on one frame, up on the next, at the same place.
   void Click(Vec2 p, int64_t id = 0) {
     Down(id, p);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/prefs/PreferencesStore.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/cameras/CameraFixed.h"
 #include "game/cameras/LookAtCamera.h"
 #include "game/cameras/SmoothFollowCamera.h"
 #include "game/core/EventManager.h"
+#include "game/core/SaveSystem.h"
 #include "support/World.h"
 
 namespace pl {
@@ -87,6 +89,20 @@ TEST_F(FollowCamera, StartsParkedAtTheMarkerAndThenChasesTheVehicle) {
   ExpectNear(CameraPosition(), behindCar, 0.01f);
   const Vec3 toCar = glm::normalize(Vec3(0) - CameraPosition());
   ExpectNear(Obj("Main Camera").transform().forward(), toCar, 1e-3f);
+}
+
+// The player's camera smoothing replaces the scene's, at once: a short smoothing time closes
+// nearly all the distance where the scene's 0.3 s covers about half of it.
+TEST_F(FollowCamera, ThePlayersSmoothingSettingReplacesTheScenesValue) {
+  PreferencesStore::Install(nullptr);
+  Step();
+  EXPECT_FLOAT_EQ(camera->distanceDamp, 0.3f);
+  SaveSystem::SetCameraSmoothing(0.05f);
+  StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(camera->distanceDamp, 0.05f);
+  const float start = glm::distance(Vec3(20, 0, 0), behindCar);
+  EXPECT_LT(glm::distance(CameraPosition(), behindCar), start * 0.05f);
+  PreferencesStore::Install(nullptr);
 }
 
 TEST_F(FollowCamera, SetPositionParksTheCameraUntilTheNextHideOrbitCamera) {

@@ -455,5 +455,60 @@ TEST_P(SaveSystemTest, ReadsGoToTheCurrentStoreEveryTime) {
   EXPECT_EQ(SaveSystem::GetPlateName(), "OTHER");
 }
 
+// The settings panel's values: each under its own key and type, read back as written, out of
+// range values clamped and nonsense ignored; the defaults while nothing is stored.
+TEST_P(SaveSystemTest, PlayerSettingsAreStoredAndReadBack) {
+  EXPECT_EQ(SaveSystem::GetSoundVolume(), 1.0f);
+  EXPECT_EQ(SaveSystem::GetMusicVolume(), 0.5f);
+  EXPECT_EQ(SaveSystem::GetCameraSmoothing(0.3f), 0.3f);
+  EXPECT_EQ(SaveSystem::GetSpeedUnits(), SaveSystem::kUnitsKmh);
+  std::string keys = "untouched", pad = "untouched";
+  EXPECT_FALSE(SaveSystem::GetKeyBinding("gas", keys, pad));
+  EXPECT_EQ(keys, "untouched");
+  EXPECT_EQ(TakeWrites(), Writes{});
+
+  const int revision = SaveSystem::SettingsRevision();
+  SaveSystem::SetSoundVolume(0.25f);
+  SaveSystem::SetMusicVolume(1.5f);
+  SaveSystem::SetCameraSmoothing(0.55f);
+  SaveSystem::SetSpeedUnits(SaveSystem::kUnitsMph);
+  SaveSystem::SetKeyBinding("gas", "J", "");
+  SaveSystem::SetKeyBinding("seat_belt", "B Digit", "X");
+  EXPECT_EQ(TakeWrites(), (Writes{{"set", "sound_volume", "float", "0.25"},
+                                  {"set", "music_volume", "float", "1"},
+                                  {"set", "camera_smoothing", "float", "0.55"},
+                                  {"set", "speed_units", "int", "1"},
+                                  {"set", "binding_gas_keys", "string", "J"},
+                                  {"set", "binding_gas_pad", "string", ""},
+                                  {"set", "binding_seat_belt_keys", "string", "B Digit"},
+                                  {"set", "binding_seat_belt_pad", "string", "X"}}));
+  EXPECT_EQ(SaveSystem::SettingsRevision(), revision + 6);
+  EXPECT_EQ(SaveSystem::GetSoundVolume(), 0.25f);
+  EXPECT_EQ(SaveSystem::GetMusicVolume(), 1.0f);
+  EXPECT_EQ(SaveSystem::GetCameraSmoothing(0.3f), 0.55f);
+  EXPECT_EQ(SaveSystem::GetSpeedUnits(), SaveSystem::kUnitsMph);
+  ASSERT_TRUE(SaveSystem::GetKeyBinding("gas", keys, pad));
+  EXPECT_EQ(keys, "J");
+  EXPECT_EQ(pad, "");
+  ASSERT_TRUE(SaveSystem::GetKeyBinding("seat_belt", keys, pad));
+  EXPECT_EQ(keys, "B Digit");
+  EXPECT_EQ(pad, "X");
+
+  SaveSystem::SetSoundVolume(std::numeric_limits<float>::quiet_NaN());
+  SaveSystem::SetCameraSmoothing(-1);
+  SaveSystem::SetSpeedUnits(7);  // not a unit: km/h
+  SaveSystem::SetMusicVolume(-2);
+  EXPECT_EQ(SaveSystem::GetSoundVolume(), 0.25f);
+  EXPECT_EQ(SaveSystem::GetCameraSmoothing(0.3f), 0.55f);
+  EXPECT_EQ(SaveSystem::GetSpeedUnits(), SaveSystem::kUnitsKmh);
+  EXPECT_EQ(SaveSystem::GetMusicVolume(), 0.0f);
+
+  TakeWrites();
+  SaveSystem::ClearKeyBinding("gas");
+  EXPECT_EQ(TakeWrites(), (Writes{{"delete", "binding_gas_keys", "", ""},
+                                  {"delete", "binding_gas_pad", "", ""}}));
+  EXPECT_FALSE(SaveSystem::GetKeyBinding("gas", keys, pad));
+}
+
 }  // namespace
 }  // namespace pl

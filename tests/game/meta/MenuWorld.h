@@ -68,6 +68,18 @@ class MenuWorld : public World {
     _script = ScriptedInput::FromText(nlohmann::json::array({a}).dump());
     Step(frames + 2);
   }
+  // Presses and releases `key` ("J", "Escape") on the next frame and runs that frame and one more.
+  void PressKey(const std::string& key) {
+    const int64_t frame = Time::frameCount() + 1;
+    Script(R"([{"frame": )" + std::to_string(frame) + R"(, "kind": "keyPress", "key": ")" + key +
+               R"("}])",
+           2);
+  }
+  // Runs scripted input actions (their frames counted from the start) for `frames` frames.
+  void Script(const std::string& actions, int frames) {
+    _script = ScriptedInput::FromText(actions);
+    Step(frames);
+  }
 
   // Preference writes since the capture started, as "key=value".
   static std::vector<std::string> PrefsWrites() {
