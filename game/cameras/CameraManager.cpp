@@ -33,24 +33,13 @@ void CameraManager::Describe(Fields<CameraManager>& f) {
   f.Method("SetTopCamera", &CameraManager::SetTopCamera);
   f.Method("SwitchCameraClick", &CameraManager::SwitchCameraClick);
   f.Method("SelectFpsCamera", &CameraManager::SelectFpsCamera);
-}
 
-void CameraManager::OnEnable() {
-  EventManager::StartListening(Events::PlayerCarSpawned, this, &CameraManager::AttachCamera);
-  EventManager::StartListening(Events::InitCamera, this, &CameraManager::SetBackCameraInit);
-  EventManager::StartListening(Events::ShowOrbitCamera, this, &CameraManager::ShowOrbitCamera);
-  EventManager::StartListening(Events::HideOrbitCamera, this, &CameraManager::HideOrbitCamera);
-  EventManager::StartListening(Events::SwitchBackCamera, this, &CameraManager::SwitchBackCamera);
-  EventManager::StartListening(Events::SwitchFrontCamera, this, &CameraManager::SwitchFrontCamera);
-}
-
-void CameraManager::OnDisable() {
-  EventManager::StopListening(Events::PlayerCarSpawned, this, &CameraManager::AttachCamera);
-  EventManager::StopListening(Events::InitCamera, this, &CameraManager::SetBackCameraInit);
-  EventManager::StopListening(Events::ShowOrbitCamera, this, &CameraManager::ShowOrbitCamera);
-  EventManager::StopListening(Events::HideOrbitCamera, this, &CameraManager::HideOrbitCamera);
-  EventManager::StopListening(Events::SwitchBackCamera, this, &CameraManager::SwitchBackCamera);
-  EventManager::StopListening(Events::SwitchFrontCamera, this, &CameraManager::SwitchFrontCamera);
+  f.Listen(Events::PlayerCarSpawned, &CameraManager::AttachCamera);
+  f.Listen(Events::InitCamera, &CameraManager::SetBackCameraInit);
+  f.Listen(Events::ShowOrbitCamera, &CameraManager::ShowOrbitCamera);
+  f.Listen(Events::HideOrbitCamera, &CameraManager::HideOrbitCamera);
+  f.Listen(Events::SwitchBackCamera, &CameraManager::SwitchBackCamera);
+  f.Listen(Events::SwitchFrontCamera, &CameraManager::SwitchFrontCamera);
 }
 
 bool CameraManager::HasRig() const {

@@ -67,8 +67,6 @@ class CameraManager : public Component {
   float TargetAngle() const { return _targetXAngle; }
 
   static void Describe(Fields<CameraManager>& f);
-  void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
 
  private:

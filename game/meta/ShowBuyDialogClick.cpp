@@ -1,7 +1,6 @@
 #include "game/meta/ShowBuyDialogClick.h"
 
 #include "engine/scene/SceneObject.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/meta/Levels.h"
@@ -13,14 +12,8 @@ PL_COMPONENT(ShowBuyDialogClick)
 void ShowBuyDialogClick::Describe(Fields<ShowBuyDialogClick>& f) {
   f.Field("vehicle", &ShowBuyDialogClick::vehicle);
   f.Method("Click", &ShowBuyDialogClick::Click);
-}
 
-void ShowBuyDialogClick::OnEnable() {
-  EventManager::StartListening(Events::RefreshUI, this, &ShowBuyDialogClick::Refresh);
-}
-
-void ShowBuyDialogClick::OnDisable() {
-  EventManager::StopListening(Events::RefreshUI, this, &ShowBuyDialogClick::Refresh);
+  f.Listen(Events::RefreshUI, &ShowBuyDialogClick::Refresh);
 }
 
 void ShowBuyDialogClick::Start() {

@@ -17,8 +17,6 @@ class ShowBuyDialogClick : public Component {
   void Click();
   void Refresh();
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 };
 

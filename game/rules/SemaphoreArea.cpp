@@ -3,7 +3,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 #include "game/rules/XpLine.h"
 
@@ -15,14 +14,8 @@ void SemaphoreArea::Describe(Fields<SemaphoreArea>& f) {
   f.Field("correctPoints", &SemaphoreArea::correctPoints);
   f.Field("minusPoints", &SemaphoreArea::minusPoints);
   f.Field("enableMinusPoints", &SemaphoreArea::enableMinusPoints);
-}
 
-void SemaphoreArea::OnEnable() {
-  EventManager::StartListening(Events::SemaphoreInfraction, this, &SemaphoreArea::Infraction);
-}
-
-void SemaphoreArea::OnDisable() {
-  EventManager::StopListening(Events::SemaphoreInfraction, this, &SemaphoreArea::Infraction);
+  f.Listen(Events::SemaphoreInfraction, &SemaphoreArea::Infraction);
 }
 
 void SemaphoreArea::Start() {

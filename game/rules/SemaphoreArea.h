@@ -25,8 +25,6 @@ class SemaphoreArea : public Component {
   void Infraction();
 
   static void Describe(Fields<SemaphoreArea>& f);
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerStay(Collider& other) override;

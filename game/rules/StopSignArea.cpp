@@ -16,14 +16,8 @@ void StopSignArea::Describe(Fields<StopSignArea>& f) {
   f.Field("correctPoints", &StopSignArea::correctPoints);
   f.Field("minusPoints", &StopSignArea::minusPoints);
   f.Field("enableMinusPoints", &StopSignArea::enableMinusPoints);
-}
 
-void StopSignArea::OnEnable() {
-  EventManager::StartListening(Events::SpeedStopped, this, &StopSignArea::SpeedStopped);
-}
-
-void StopSignArea::OnDisable() {
-  EventManager::StopListening(Events::SpeedStopped, this, &StopSignArea::SpeedStopped);
+  f.Listen(Events::SpeedStopped, &StopSignArea::SpeedStopped);
 }
 
 void StopSignArea::Start() {

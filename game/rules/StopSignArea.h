@@ -28,8 +28,6 @@ class StopSignArea : public Component {
   void HideObject();
 
   static void Describe(Fields<StopSignArea>& f);
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Update() override;
   void OnTriggerEnter(Collider& other) override;

@@ -5,7 +5,6 @@
 #include "engine/path/PathFollower.h"
 #include "engine/physics/Collider.h"
 #include "engine/time/Time.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 
 namespace pl {
@@ -16,6 +15,8 @@ void Radar::Describe(Fields<Radar>& f) {
   f.Field("_pathFollower", &Radar::_pathFollower);
   f.Field("_acceleration", &Radar::_acceleration);
   f.Field("_brakingSpeed", &Radar::_brakingSpeed);
+  f.Listen(Events::StartRewind, &Radar::RewindStarted);
+  f.Listen(Events::StopRewind, &Radar::RewindStopped);
 }
 
 bool Radar::IsObstacle(std::string_view tag) {
@@ -23,14 +24,7 @@ bool Radar::IsObstacle(std::string_view tag) {
          tag == "People";
 }
 
-void Radar::OnEnable() {
-  EventManager::StartListening(Events::StartRewind, this, &Radar::RewindStarted);
-  EventManager::StartListening(Events::StopRewind, this, &Radar::RewindStopped);
-}
-
 void Radar::OnDisable() {
-  EventManager::StopListening(Events::StartRewind, this, &Radar::RewindStarted);
-  EventManager::StopListening(Events::StopRewind, this, &Radar::RewindStopped);
   // A switched-off sensor hears no exits: it starts afresh when it is switched on again.
   for (size_t i = 0; i < _count; ++i) _inside[i].Reset();
   _count = 0;

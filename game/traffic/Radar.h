@@ -38,7 +38,6 @@ class Radar : public Component {
 
   void Start() override;
   void Update() override;
-  void OnEnable() override;
   void OnDisable() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;

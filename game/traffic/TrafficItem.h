@@ -9,6 +9,9 @@
 
 namespace pl {
 
+template <typename T>
+class Fields;
+
 class PathFollower;
 
 class TrafficItem : public Component {
@@ -19,8 +22,7 @@ class TrafficItem : public Component {
   void StartTraffic();
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  static void Describe(Fields<TrafficItem>& f);
 };
 
 }  // namespace pl

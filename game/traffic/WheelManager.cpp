@@ -6,7 +6,6 @@
 #include "engine/path/PathFollower.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 
 namespace pl {
@@ -17,16 +16,9 @@ void WheelManager::Describe(Fields<WheelManager>& f) {
   f.Field("_wheels", &WheelManager::_wheels);
   f.Field("_frontWheels", &WheelManager::_frontWheels);
   f.Field("_pathFollower", &WheelManager::_pathFollower);
-}
 
-void WheelManager::OnEnable() {
-  EventManager::StartListening(Events::RestartByCollision, this, &WheelManager::StopWheels);
-  EventManager::StartListening(Events::StartRewind, this, &WheelManager::StartWheels);
-}
-
-void WheelManager::OnDisable() {
-  EventManager::StopListening(Events::RestartByCollision, this, &WheelManager::StopWheels);
-  EventManager::StopListening(Events::StartRewind, this, &WheelManager::StartWheels);
+  f.Listen(Events::RestartByCollision, &WheelManager::StopWheels);
+  f.Listen(Events::StartRewind, &WheelManager::StartWheels);
 }
 
 void WheelManager::Update() {

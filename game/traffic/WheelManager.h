@@ -33,8 +33,6 @@ class WheelManager : public Component {
   void StartWheels() { _canRotate = true; }
   void RotateWheel();
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
 };
 
