@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "engine/input/InputRecorder.h"
 #include "engine/input/InputBindings.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/log/Log.h"
 
 namespace pl {
