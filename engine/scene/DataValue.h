@@ -18,15 +18,15 @@ class DataValue {
   struct Member;
 
   DataValue() = default;
-  DataValue(std::nullptr_t) {}
-  DataValue(bool b) : _kind(Kind::Bool), _bool(b) {}
-  DataValue(int i) : _kind(Kind::Integer), _int(i), _number(i) {}
-  DataValue(int64_t i) : _kind(Kind::Integer), _int(i), _number(static_cast<double>(i)) {}
-  DataValue(double d) : _kind(Kind::Number), _number(d) {}
-  DataValue(float f) : _kind(Kind::Number), _number(f) {}
-  DataValue(const char* s) : _kind(Kind::Text), _text(s) {}
-  DataValue(std::string s) : _kind(Kind::Text), _text(std::move(s)) {}
-  DataValue(std::string_view s) : _kind(Kind::Text), _text(s) {}
+  DataValue(std::nullptr_t);
+  DataValue(bool b);
+  DataValue(int i);
+  DataValue(int64_t i);
+  DataValue(double d);
+  DataValue(float f);
+  DataValue(const char* s);
+  DataValue(std::string s);
+  DataValue(std::string_view s);
   static DataValue MakeArray(std::initializer_list<DataValue> items = {});
   static DataValue MakeObject();
   // Numbers as an array: [x, y, z].
@@ -48,7 +48,7 @@ class DataValue {
 
   // Arrays.
   const std::vector<DataValue>& items() const { return _items; }
-  size_t size() const { return _kind == Kind::Object ? _members.size() : _items.size(); }
+  size_t size() const;
   const DataValue& operator[](size_t i) const { return _items[i]; }
   DataValue& Push(DataValue v);
 
@@ -81,5 +81,20 @@ struct DataValue::Member {
   DataValue value;
   bool operator==(const Member&) const = default;
 };
+
+// Defined here, where Member is complete: each constructor may have to destroy the members.
+inline DataValue::DataValue(std::nullptr_t) {}
+inline DataValue::DataValue(bool b) : _kind(Kind::Bool), _bool(b) {}
+inline DataValue::DataValue(int i) : _kind(Kind::Integer), _int(i), _number(i) {}
+inline DataValue::DataValue(int64_t i)
+    : _kind(Kind::Integer), _int(i), _number(static_cast<double>(i)) {}
+inline DataValue::DataValue(double d) : _kind(Kind::Number), _number(d) {}
+inline DataValue::DataValue(float f) : _kind(Kind::Number), _number(f) {}
+inline DataValue::DataValue(const char* s) : _kind(Kind::Text), _text(s) {}
+inline DataValue::DataValue(std::string s) : _kind(Kind::Text), _text(std::move(s)) {}
+inline DataValue::DataValue(std::string_view s) : _kind(Kind::Text), _text(s) {}
+inline size_t DataValue::size() const {
+  return _kind == Kind::Object ? _members.size() : _items.size();
+}
 
 }  // namespace pl
