@@ -19,7 +19,7 @@ struct RenderStats {
   int drawCalls = 0;  // mesh draws + shadow blobs + sky + UI batches
   int triangles = 0;  // of mesh draws
   int meshDraws = 0;
-  int shadowDraws = 0;
+  int shadowDraws = 0;  // blob shadows, or draws into the sun's shadow map
   int uiBatches = 0;
   int uiQuads = 0;
   int culled = 0;  // renderers outside the view

@@ -220,6 +220,48 @@ ImagePtr Blob() {
   return img;
 }
 
+// The sky's sprites, one picture so they draw together: a cloud across the top half, the sun
+// with its glow in the bottom-left quarter. White, straight alpha: the sky tints them.
+ImagePtr SkySprites() {
+  auto img = Make(256, 256, false);
+  // The cloud: a flat-bottomed heap of soft puffs, denser at its core.
+  struct Puff {
+    float x, y, r;
+  };
+  const Puff puffs[] = {{62, 84, 26},  {96, 70, 34},  {134, 62, 40}, {172, 74, 30},
+                        {200, 88, 22}, {112, 92, 26}, {154, 94, 24}, {84, 96, 20}};
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 256; ++x) {
+      float density = 0;
+      for (const Puff& p : puffs) {
+        const float dx = (x + 0.5f - p.x) / p.r, dy = (y + 0.5f - p.y) / p.r;
+        density += std::max(0.0f, 1 - std::sqrt(dx * dx + dy * dy));
+      }
+      // A flat base, fading out towards the bottom of the band.
+      const float base = std::clamp((112 - (y + 0.5f)) / 18, 0.0f, 1.0f);
+      const float a = std::clamp(density * 1.6f, 0.0f, 1.0f) * base;
+      uint8_t* px = img->Pixel(x, y);
+      // Shaded a little greyer underneath.
+      const float shade = 1 - 0.18f * std::clamp((y - 50) / 60.0f, 0.0f, 1.0f);
+      px[0] = px[1] = px[2] = static_cast<uint8_t>(std::lround(255 * shade));
+      px[3] = static_cast<uint8_t>(std::lround(a * a * (3 - 2 * a) * 235));
+    }
+  // The sun: a bright disc in a soft glow.
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const float dx = (x + 0.5f - 64) / 64, dy = (y + 0.5f - 64) / 64;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float disc = std::clamp((0.26f - d) / 0.03f, 0.0f, 1.0f);
+      const float glow = std::pow(std::clamp(1 - d, 0.0f, 1.0f), 2.5f) * 0.55f;
+      uint8_t* px = img->Pixel(x, 128 + y);
+      px[0] = 255;
+      px[1] = static_cast<uint8_t>(std::lround(248 - 20 * (1 - disc)));
+      px[2] = static_cast<uint8_t>(std::lround(225 - 60 * (1 - disc)));
+      px[3] = static_cast<uint8_t>(std::lround(std::max(disc, glow) * 255));
+    }
+  return img;
+}
+
 ImagePtr Solid(const Color& c) {
   auto img = Make(4, 4, true);
   Painter(*img).Fill(c);
@@ -256,6 +298,7 @@ const std::vector<Entry>& Entries() {
       {"signSpeed50", [] { return SignSpeed("50"); }},
       {"signSpeed70", [] { return SignSpeed("70"); }},
       {"blob", Blob},
+      {"skySprites", SkySprites},
   };
   return entries;
 }
