@@ -28,13 +28,21 @@ ImagePtr Asphalt() {
   auto img = Make(256, 256, true);
   Painter p(*img);
   p.Fill(kAsphalt);
+  // Broad patches of wear, finer mottling, then the grit of the aggregate: light stones and
+  // dark tar spots.
+  p.Noise(0.1f, 64, 41);
   p.Noise(0.12f, 16, 11);
+  p.Speckle(900, 0.7f, Rgb(150, 150, 148, 0.55f), 43);
+  p.Speckle(500, 0.9f, Rgb(40, 42, 46, 0.6f), 47);
   return img;
 }
 
-// Paint that has worn a little: lines carry a faint version of the asphalt grain.
+// Paint that has worn a little: lines carry a faint version of the asphalt grain and a
+// scatter of tiny chips where the asphalt shows through.
 void WornPaint(Image& img, uint32_t seed) {
-  Painter(img).Noise(0.05f, 8, seed);
+  Painter p(img);
+  p.Noise(0.05f, 8, seed);
+  p.Speckle(img.width * img.height / 300, 0.6f, Rgb(96, 98, 102, 0.35f), seed + 1);
 }
 
 ImagePtr Road(bool solidCentre) {
@@ -145,8 +153,13 @@ ImagePtr Grass() {
   auto img = Make(256, 256, true);
   Painter p(*img);
   p.Fill(Rgb(86, 140, 62));
-  p.Noise(0.22f, 32, 3);
+  p.Noise(0.18f, 64, 53);
+  p.Noise(0.2f, 32, 3);
   p.Noise(0.1f, 8, 7);
+  // Blades, darker and lighter, and a few pale clover heads.
+  p.Strokes(700, 6, 2.5f, 1.1f, Rgb(52, 104, 40, 0.55f), 59);
+  p.Strokes(600, 5, 2, 1, Rgb(132, 186, 88, 0.5f), 61);
+  p.Speckle(40, 1.4f, Rgb(214, 222, 190, 0.7f), 67);
   return img;
 }
 
@@ -163,10 +176,23 @@ ImagePtr Concrete() {
   auto img = Make(128, 128, true);
   Painter p(*img);
   p.Fill(Rgb(176, 174, 168));
-  p.Noise(0.1f, 16, 17);
-  // Slab joints.
-  p.FillRect(0, 0, 128, 2, Rgb(120, 118, 112));
-  p.FillRect(0, 0, 2, 128, Rgb(120, 118, 112));
+  // Four paving slabs, each its own shade, with mottling, grit and dark joints.
+  const int tones[4] = {6, -5, -2, 4};
+  for (int i = 0; i < 4; ++i) {
+    const float x = (i % 2) * 64.0f, y = (i / 2) * 64.0f;
+    const int t = tones[i];
+    p.FillRect(x, y, x + 64, y + 64, Rgb(176 + t, 174 + t, 168 + t));
+  }
+  p.Noise(0.08f, 32, 71);
+  p.Noise(0.08f, 8, 17);
+  p.Speckle(260, 0.6f, Rgb(120, 118, 112, 0.5f), 73);
+  // Joints two pixels wide; the outer ones are split over the edges so the repeat has no seam.
+  const Color joint = Rgb(118, 116, 110);
+  for (const float at : {0.0f, 63.0f, 127.0f}) {
+    const float width = at == 63 ? 2 : 1;
+    p.FillRect(0, at, 128, at + width, joint);
+    p.FillRect(at, 0, at + width, 128, joint);
+  }
   return img;
 }
 
