@@ -144,6 +144,9 @@ void RunGame(benchmark::State& state, const char* name) {
     state.SkipWithError("no GLES 3 context");
     return;
   }
+  // PL_RENDER_BENCH_SHADOWS=0 measures the low-quality setting (blob shadows).
+  if (const char* v = std::getenv("PL_RENDER_BENCH_SHADOWS"))
+    RenderSettings::quality.shadows = std::strcmp(v, "0") != 0;
   GlesRenderer renderer;
   renderer.SetDrawableSize(c.window->drawableWidth(), c.window->drawableHeight());
   Scene& scene = LoadShowcase();

@@ -93,6 +93,7 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
   blended.clear();
   shadows.clear();
   shadowCasters.clear();
+  particles.clear();
   shadowMap = false;
   _bounds.clear();
   culled = 0;
@@ -170,6 +171,9 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
     if (a.rendererSequence != b.rendererSequence) return a.rendererSequence < b.rendererSequence;
     return a.order < b.order;
   });
+  if (RenderSettings::quality.particles)
+    for (const ParticleEmitter* e : world->emitters())
+      if (e->aliveCount() > 0) particles.push_back(e);
   if (RenderSettings::quality.shadows && environment.shadowStrength > 0)
     AddShadowCasters(_bounds, aspect);
   else

@@ -18,6 +18,7 @@ namespace pl {
 class RenderWorld;
 class Camera;
 class MeshRenderer;
+class ParticleEmitter;
 class SceneObject;
 
 struct DrawItem {
@@ -71,6 +72,8 @@ class FramePlan {
   ShadowCascade cascade;
   std::vector<DrawItem> shadowCasters;
   static constexpr int kShadowMapSize = 1024;
+  // Emitters with live particles (none when the player turned particles off).
+  std::vector<const ParticleEmitter*> particles;
   // Skybox cameras: the grid rows to draw (none when the view shows no gradient at all).
   int skyFirstRow = 0, skyRowCount = 0;
   Color clearColor = Color::Black();  // what the frame is cleared to

@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/time/Time.h"
 
@@ -49,9 +50,8 @@ out vec2 vUv;
 // The shadow map's coordinates are affine in the position, so like fog they interpolate
 // exactly: the pixel only looks them up.
 uniform mat4 uShadowMatrix;  // world to shadow-map texture space
-uniform vec2 uShadowFade;    // start, 1 / length of the fade at the map's far end
-out vec4 vShadow;            // xyz: map coordinates and depth, w: fade (1: no shadow)
-out vec3 vSun;
+out vec3 vShadow;            // map coordinates and depth
+out float vSun;              // how much sun the face turns to
 #endif
 invariant gl_Position;
 void main() {
@@ -62,9 +62,8 @@ void main() {
   float sun = clamp((dot(n, uTowardsSun) + 0.15) / 1.15, 0.0, 1.0);
   vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
 #ifdef SHADOW
-  vSun = uSunColor * sun;
-  float depth = dot(world.xyz - uCameraPosition, uCameraForward);
-  vShadow = vec4((uShadowMatrix * world).xyz, (depth - uShadowFade.x) * uShadowFade.y);
+  vSun = sun;
+  vShadow = (uShadowMatrix * world).xyz;
 #else
   vLight += uSunColor * sun;
 #endif
@@ -90,9 +89,13 @@ in vec2 vUv;
 #endif
 #ifdef SHADOW
 uniform highp sampler2DShadow uShadowMap;
+uniform vec3 uSunColor;
 uniform vec2 uShadowParams;  // a texel's width in map coordinates, shadow strength
-in vec4 vShadow;
-in vec3 vSun;
+// The shadow fades out at the map's far end: linear in the view depth, as the fog is, so
+// it follows from the fog's value (scale, offset) and costs no varying of its own.
+uniform vec2 uShadowFade;
+in vec3 vShadow;
+in float vSun;
 #endif
 out vec4 oColor;
 void main() {
@@ -105,14 +108,24 @@ void main() {
   if (base.a < 0.5) discard;
 #endif
 #ifdef SHADOW
-  // Four bilinear depth comparisons a texel apart: a soft 3x3 filter around the pixel.
-  float d = uShadowParams.x;
-  float lit = 0.25 * (texture(uShadowMap, vShadow.xyz + vec3(-d, -d, 0.0)) +
-                      texture(uShadowMap, vShadow.xyz + vec3(d, -d, 0.0)) +
-                      texture(uShadowMap, vShadow.xyz + vec3(-d, d, 0.0)) +
-                      texture(uShadowMap, vShadow.xyz + vec3(d, d, 0.0)));
-  lit = mix(lit, 1.0, clamp(vShadow.w, 0.0, 1.0));
-  vec3 light = vLight + vSun * (1.0 - uShadowParams.y * (1.0 - lit));
+  // Beyond the shadow distance the map is not read at all.
+  float fade = vFog * uShadowFade.x + uShadowFade.y;
+  vec3 light = vLight + uSunColor * vSun;
+  if (fade < 1.0) {
+#ifdef PCF4
+    // Four bilinear depth comparisons a texel apart: a soft 3x3 filter around the pixel.
+    float d = uShadowParams.x;
+    float lit = 0.25 * (texture(uShadowMap, vShadow.xyz + vec3(-d, -d, 0.0)) +
+                        texture(uShadowMap, vShadow.xyz + vec3(d, -d, 0.0)) +
+                        texture(uShadowMap, vShadow.xyz + vec3(-d, d, 0.0)) +
+                        texture(uShadowMap, vShadow.xyz + vec3(d, d, 0.0)));
+#else
+    // One bilinear depth comparison: 2x2 percentage-closer filtering.
+    float lit = texture(uShadowMap, vShadow.xyz);
+#endif
+    lit = mix(lit, 1.0, clamp(fade, 0.0, 1.0));
+    light = vLight + uSunColor * (vSun * (1.0 - uShadowParams.y * (1.0 - lit)));
+  }
 #else
   vec3 light = vLight;
 #endif
@@ -203,6 +216,21 @@ in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// Particles: camera-facing quads built on the CPU in world space, tinted per vertex.
+const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
 )";
 
 const char* kUiVertex = R"(
@@ -377,6 +405,10 @@ struct GlesRenderer::Impl {
   GLuint spriteProgram = 0, spriteVao = 0, spriteVbo = 0, spriteIbo = 0;
   GLint spriteViewProjection = -1, spriteTexture = -1;
   SkySpriteVertex spriteVertices[kSkySprites * 4];
+  GLuint particleProgram = 0, particleVao = 0, particleVbo = 0, particleIbo = 0;
+  GLint particleViewProjection = -1, particleTexture = -1;
+  std::vector<SkySpriteVertex> particleVertices;  // grows to the largest frame, then stays
+  size_t particleVboQuads = 0, particleIboQuads = 0;
   ImagePtr skySprites;
   GLsizei skyIndexCount = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
@@ -526,8 +558,13 @@ struct GlesRenderer::Impl {
       const Mat4 toMap = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
       const Mat4 m = toMap * plan.cascade.viewProjection;
       glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &m[0][0]);
+      // fade = (depth - 0.75 d) / (0.25 d) with depth = fogStart + fog * span (fog unclamped).
       const float d = std::max(e.shadowDistance, 1.0f);
-      glUniform2f(p.shadowFade, d * 0.75f, 1.0f / (d * 0.25f));
+      // Without fog the depth is not at hand: no fade (the map's edge texels are open ground).
+      if (e.fog)
+        glUniform2f(p.shadowFade, span / (d * 0.25f), (e.fogStart - d * 0.75f) / (d * 0.25f));
+      else
+        glUniform2f(p.shadowFade, 0, -1);
       glUniform1i(p.shadowMap, 1);
       glUniform2f(p.shadowParams, 0.75f / FramePlan::kShadowMapSize,
                   std::clamp(e.shadowStrength, 0.0f, 1.0f));
@@ -671,6 +708,83 @@ struct GlesRenderer::Impl {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDrawElements(GL_TRIANGLES, kSkySprites * 6, GL_UNSIGNED_SHORT, nullptr);
+    glEnable(GL_CULL_FACE);
+  }
+
+  void DrawParticles(const FramePlan& plan) {
+    if (plan.particles.empty()) return;
+    size_t quads = 0;
+    for (const ParticleEmitter* e : plan.particles) quads += static_cast<size_t>(e->aliveCount());
+    quads = std::min<size_t>(quads, 16384);
+    if (particleVertices.size() < quads * 4) particleVertices.resize(quads * 4);
+    const Vec3 right = Vec3(plan.view[0][0], plan.view[1][0], plan.view[2][0]);
+    const Vec3 up = Vec3(plan.view[0][1], plan.view[1][1], plan.view[2][1]);
+    BindVao(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    if (quads > particleVboQuads) {
+      particleVboQuads = std::max(quads, particleVboQuads * 2);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(particleVboQuads * 4 * sizeof(SkySpriteVertex)), nullptr,
+                   GL_STREAM_DRAW);
+    }
+    if (quads > particleIboQuads) {
+      particleIboQuads = std::max(quads, std::min<size_t>(16384, particleIboQuads * 2));
+      std::vector<uint16_t> idx(particleIboQuads * 6);
+      for (size_t q = 0; q < particleIboQuads; ++q) {
+        const uint16_t b = static_cast<uint16_t>(q * 4);
+        const uint16_t six[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                                 b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
+        std::copy(six, six + 6, &idx[q * 6]);
+      }
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(),
+                   GL_STATIC_DRAW);
+    }
+    // Every emitter's quads in one upload, then one draw per emitter (its picture and blend).
+    size_t q = 0;
+    for (const ParticleEmitter* e : plan.particles) {
+      const std::vector<Particle>& ps = e->particles();
+      for (int i = 0; i < e->aliveCount() && q < quads; ++i, ++q) {
+        const Particle& p = ps[static_cast<size_t>(i)];
+        const float half = e->SizeOf(p) * 0.5f;
+        const Color c = e->ColorOf(p);
+        const float cs = std::cos(p.spin) * half, sn = std::sin(p.spin) * half;
+        const Vec3 a = right * cs + up * sn, b = up * cs - right * sn;
+        const Vec3 corners[4] = {p.position - a - b, p.position + a - b, p.position + a + b,
+                                 p.position - a + b};
+        const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        const uint8_t rgba[4] = {static_cast<uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255),
+                                 static_cast<uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255),
+                                 static_cast<uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255),
+                                 static_cast<uint8_t>(std::clamp(c.a, 0.0f, 1.0f) * 255)};
+        for (int k = 0; k < 4; ++k) {
+          SkySpriteVertex& v = particleVertices[q * 4 + static_cast<size_t>(k)];
+          v.direction[0] = corners[k].x;
+          v.direction[1] = corners[k].y;
+          v.direction[2] = corners[k].z;
+          v.uv[0] = uvs[k][0];
+          v.uv[1] = uvs[k][1];
+          std::copy(rgba, rgba + 4, v.rgba);
+        }
+      }
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(q * 4 * sizeof(SkySpriteVertex)),
+                    particleVertices.data());
+    UseProgram(particleProgram);
+    glUniformMatrix4fv(particleViewProjection, 1, GL_FALSE, &plan.viewProjection[0][0]);
+    glUniform1i(particleTexture, 0);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    size_t first = 0;
+    for (const ParticleEmitter* e : plan.particles) {
+      const size_t n = std::min<size_t>(static_cast<size_t>(e->aliveCount()), q - first);
+      if (n == 0) break;
+      SetBlend(e->blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::Transparent);
+      BindTexture(Texture(e->image()));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                     reinterpret_cast<void*>(first * 6 * sizeof(uint16_t)));
+      first += n;
+    }
     glEnable(GL_CULL_FACE);
   }
 
@@ -850,6 +964,9 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
   s.spriteProgram = Link(kSkySpriteVertex, kSkySpriteFragment, "");
   s.spriteViewProjection = glGetUniformLocation(s.spriteProgram, "uViewProjection");
   s.spriteTexture = glGetUniformLocation(s.spriteProgram, "uTexture");
+  s.particleProgram = Link(kParticleVertex, kSkySpriteFragment, "");
+  s.particleViewProjection = glGetUniformLocation(s.particleProgram, "uViewProjection");
+  s.particleTexture = glGetUniformLocation(s.particleProgram, "uTexture");
   s.uiProgram = Link(kUiVertex, kUiFragment, "");
   s.uiScreen = glGetUniformLocation(s.uiProgram, "uScreen");
   s.uiTexture = glGetUniformLocation(s.uiProgram, "uTexture");
@@ -912,6 +1029,24 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(SkySpriteVertex, rgba)));
   }
+  glGenVertexArrays(1, &s.particleVao);
+  glGenBuffers(1, &s.particleVbo);
+  glGenBuffers(1, &s.particleIbo);
+  s.BindVao(s.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.particleIbo);
+  {
+    const GLsizei stride = sizeof(SkySpriteVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, direction)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, rgba)));
+  }
   glGenVertexArrays(1, &s.uiVao);
   glGenBuffers(1, &s.uiVbo);
   glGenBuffers(1, &s.uiIbo);
@@ -950,6 +1085,10 @@ GlesRenderer::~GlesRenderer() {
   glDeleteTextures(1, &s.shadowTexture);
   glDeleteProgram(s.skyProgram);
   glDeleteProgram(s.spriteProgram);
+  glDeleteProgram(s.particleProgram);
+  glDeleteVertexArrays(1, &s.particleVao);
+  glDeleteBuffers(1, &s.particleVbo);
+  glDeleteBuffers(1, &s.particleIbo);
   glDeleteVertexArrays(1, &s.spriteVao);
   glDeleteBuffers(1, &s.spriteVbo);
   glDeleteBuffers(1, &s.spriteIbo);
@@ -996,6 +1135,7 @@ void GlesRenderer::Render(const Scene* scene, const UiDrawList& ui) {
     s.DrawShadows(plan);
     glDepthMask(GL_FALSE);
     for (const DrawItem& item : plan.blended) s.Draw(item, plan);
+    s.DrawParticles(plan);
     glDepthMask(GL_TRUE);
   }
   s.DrawUi(_ui, _width, _height);

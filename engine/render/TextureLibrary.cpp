@@ -288,6 +288,47 @@ ImagePtr SkySprites() {
   return img;
 }
 
+// Particles: a soft round puff (smoke, exhaust), a bright spark with a hot core, a small
+// paper square (confetti).
+ImagePtr Puff() {
+  auto img = Make(64, 64, false);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float dx = (x + 0.5f - 32) / 32, dy = (y + 0.5f - 32) / 32;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float a = std::clamp(1 - d, 0.0f, 1.0f);
+      uint8_t* px = img->Pixel(x, y);
+      px[0] = px[1] = px[2] = static_cast<uint8_t>(255 - 30 * std::clamp(dy, 0.0f, 1.0f));
+      px[3] = static_cast<uint8_t>(std::lround(a * a * (3 - 2 * a) * 255));
+    }
+  return img;
+}
+
+ImagePtr Spark() {
+  auto img = Make(32, 32, false);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const float dx = (x + 0.5f - 16) / 16, dy = (y + 0.5f - 16) / 16;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float core = std::clamp((0.35f - d) / 0.15f, 0.0f, 1.0f);
+      const float glow = std::pow(std::clamp(1 - d, 0.0f, 1.0f), 2.0f);
+      uint8_t* px = img->Pixel(x, y);
+      px[0] = 255;
+      px[1] = static_cast<uint8_t>(std::lround(190 + 65 * core));
+      px[2] = static_cast<uint8_t>(std::lround(90 + 165 * core));
+      px[3] = static_cast<uint8_t>(std::lround(std::max(core, glow) * 255));
+    }
+  return img;
+}
+
+ImagePtr Confetti() {
+  auto img = Make(16, 16, false);
+  Painter p(*img);
+  p.Fill(Rgb(255, 255, 255, 0));
+  p.FillRect(2, 4, 14, 12, Color::White());
+  return img;
+}
+
 ImagePtr Solid(const Color& c) {
   auto img = Make(4, 4, true);
   Painter(*img).Fill(c);
@@ -325,6 +366,9 @@ const std::vector<Entry>& Entries() {
       {"signSpeed70", [] { return SignSpeed("70"); }},
       {"blob", Blob},
       {"skySprites", SkySprites},
+      {"puff", Puff},
+      {"spark", Spark},
+      {"confetti", Confetti},
   };
   return entries;
 }
