@@ -397,6 +397,12 @@ struct GlesRenderer::Impl {
   DepthProgram depth, depthCutout;
   GLuint shadowFbo = 0, shadowTexture = 0;
   bool shadowed = false;  // this frame draws with the shadow map
+  // The map is drawn at the end of a frame for the next one, so the rasteriser has finished
+  // it by the time it is read (reading a map drawn in the same frame stalls llvmpipe's
+  // threads until the depth pass is done); this is the cascade it was drawn with.
+  Mat4 mapCascade{1};
+  bool mapReady = false;
+  const Camera* mapCamera = nullptr;  // whose view the map was drawn for
   GLuint skyProgram = 0;
   GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1;
   GLuint uiProgram = 0, uiPlainProgram = 0;
@@ -556,7 +562,7 @@ struct GlesRenderer::Impl {
     if (plan.shadowMap) {
       // Clip space [-1, 1] to the map's [0, 1].
       const Mat4 toMap = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
-      const Mat4 m = toMap * plan.cascade.viewProjection;
+      const Mat4 m = toMap * mapCascade;
       glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &m[0][0]);
       // fade = (depth - 0.75 d) / (0.25 d) with depth = fogStart + fog * span (fog unclamped).
       const float d = std::max(e.shadowDistance, 1.0f);
@@ -1112,8 +1118,13 @@ void GlesRenderer::Render(const Scene* scene, const UiDrawList& ui) {
   Plan(scene, ui);
   const FramePlan& plan = _plan;
 
+  // The first frame of a view, with no map from the frame before, draws one now.
+  if (plan.camera && plan.shadowMap && (!s.mapReady || s.mapCamera != plan.camera)) {
+    s.DrawShadowMap(plan);
+    s.mapCascade = plan.cascade.viewProjection;
+    s.mapReady = true;
+  }
   s.shadowed = plan.camera && plan.shadowMap;
-  if (s.shadowed) s.DrawShadowMap(plan);
   glViewport(0, 0, _width, _height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -1140,6 +1151,14 @@ void GlesRenderer::Render(const Scene* scene, const UiDrawList& ui) {
   }
   s.DrawUi(_ui, _width, _height);
   s.SetBlend(BlendMode::Opaque);
+  if (plan.camera && plan.shadowMap) {
+    s.DrawShadowMap(plan);
+    s.mapCascade = plan.cascade.viewProjection;
+    s.mapCamera = plan.camera;
+    glViewport(0, 0, _width, _height);
+  } else {
+    s.mapReady = false;
+  }
   s.Collect();
 }
 
