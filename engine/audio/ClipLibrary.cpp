@@ -13,7 +13,7 @@ struct Library {
   std::vector<const AudioClip*> all;
   Library() {
     for (AudioClip (*make)() : {&ClipSynth::EngineLoop, &ClipSynth::Buzz, &ClipSynth::SeatBeltClick,
-                                &ClipSynth::Tap, &ClipSynth::Beep}) {
+                                &ClipSynth::Tap, &ClipSynth::Beep, &ClipSynth::StarPop}) {
       owned.push_back(std::make_unique<AudioClip>(make()));
       all.push_back(owned.back().get());
     }

@@ -27,6 +27,8 @@ class ClipSynth {
   static AudioClip Tap();
   // 0.2 s, a clean 880 Hz tone for a countdown.
   static AudioClip Beep();
+  // 0.35 s, a bright rising chime: a result star popping in.
+  static AudioClip StarPop();
 };
 
 }  // namespace pl

@@ -222,6 +222,7 @@ TEST_F(GameDialogs, CompletedCardShowsTheSettledRunAndDoublesItOnce) {
   EXPECT_EQ(TextOf("Completed/Stats/Target Time"), "01:05:00");
   EXPECT_EQ(TextOf("Completed/Stats/Points"), "120");
   EXPECT_EQ(TextOf("Completed/Earned/Amount"), "120");
+  StepSeconds(1.2);  // the stars pop in one after another
   EXPECT_EQ(std::vector<bool>({Active("Completed/Stars/Star 1"), Active("Completed/Stars/Star 2"),
                                Active("Completed/Stars/Star 3")}),
             (std::vector<bool>{true, true, false}));
