@@ -221,8 +221,13 @@ TEST_F(GameDialogs, CompletedCardShowsTheSettledRunAndDoublesItOnce) {
   EXPECT_EQ(TextOf("Completed/Header/Title"), "LEVEL 2 PASSED");
   EXPECT_EQ(TextOf("Completed/Stats/Target Time"), "01:05:00");
   EXPECT_EQ(TextOf("Completed/Stats/Points"), "120");
+  // The coins count up to the amount while the stars pop in one after another.
+  // (Open has shown it for about half a second of its 0.8.)
+  const int64_t early = std::stoll(TextOf("Completed/Earned/Amount"));
+  EXPECT_GT(early, 0);
+  EXPECT_LT(early, 120);
+  StepSeconds(1.2);
   EXPECT_EQ(TextOf("Completed/Earned/Amount"), "120");
-  StepSeconds(1.2);  // the stars pop in one after another
   EXPECT_EQ(std::vector<bool>({Active("Completed/Stars/Star 1"), Active("Completed/Stars/Star 2"),
                                Active("Completed/Stars/Star 3")}),
             (std::vector<bool>{true, true, false}));
@@ -235,6 +240,7 @@ TEST_F(GameDialogs, CompletedCardShowsTheSettledRunAndDoublesItOnce) {
   ASSERT_TRUE(NativeBridge::Report(NativeBridge::kFinished));
   Step();
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 1240);
+  StepSeconds(1);  // counting on from 120
   EXPECT_EQ(TextOf("Completed/Earned/Amount"), "240");
   EXPECT_EQ(TextOf("Completed/Stats/Points"), "120");
 }

@@ -14,6 +14,7 @@
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/DurationText.h"
+#include "game/meta/CountUp.h"
 #include "game/meta/StarsController.h"
 #include "game/meta/UI_Controlls_RewindHide.h"
 #include "support/EventRecorder.h"
@@ -149,6 +150,21 @@ TEST_F(ResultScreens, TheStarsPopInOneAfterAnother) {
   EXPECT_FLOAT_EQ(StarsController::PopScale(0, 0.25f), 0.4f);
   EXPECT_GT(StarsController::PopScale(0.15f, 0.25f), 1.1f);
   EXPECT_FLOAT_EQ(StarsController::PopScale(0.25f, 0.25f), 1);
+}
+
+TEST(CountUp, CountsFromTheShownFigureToTheNewOneEasingOut) {
+  EXPECT_EQ(CountUp::ValueAt(0, 120, 0, 0.8f), 0);
+  EXPECT_EQ(CountUp::ValueAt(0, 120, 0.8f, 0.8f), 120);
+  EXPECT_EQ(CountUp::ValueAt(0, 120, 5, 0.8f), 120);
+  EXPECT_EQ(CountUp::ValueAt(120, 240, 0.4f, 0.8f), 120 + 105);  // eased: 7/8 of the way
+  EXPECT_EQ(CountUp::ValueAt(50, -30, 0.8f, 0.8f), -30);
+  EXPECT_EQ(CountUp::ValueAt(0, 7, 0.1f, 0), 7);
+  int64_t last = 0;
+  for (float t = 0; t <= 0.8f; t += 0.05f) {
+    const int64_t v = CountUp::ValueAt(0, 1000, t, 0.8f);
+    EXPECT_GE(v, last);
+    last = v;
+  }
 }
 
 TEST_F(ResultScreens, StoredStarsOnlyRiseAndTheLastLevelStillUnlocksTheNext) {
