@@ -13,13 +13,16 @@
 #include "engine/ads/NativeBridge.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/prefs/PreferencesStore.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
 #include "game/core/EventManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/GameEvents.h"
+#include "game/meta/Confetti.h"
 #include "game/services/RemoteSettings.h"
 #include "game/ui/Dialogs.h"
 #include "support/EventRecorder.h"
@@ -226,6 +229,15 @@ TEST_F(GameDialogs, CompletedCardShowsTheSettledRunAndDoublesItOnce) {
   const int64_t early = std::stoll(TextOf("Completed/Earned/Amount"));
   EXPECT_GT(early, 0);
   EXPECT_LT(early, 120);
+  // Confetti showers over the card, then is gone; it never catches the presses below.
+  const Confetti* confetti =
+      Obj(std::string(kCard) + "Completed/Confetti").GetComponent<Confetti>();
+  ASSERT_NE(confetti, nullptr);
+  EXPECT_GT(confetti->alive(), 40);
+  size_t pieces = 0;
+  for (const UiQuad& q : UiDrawList::Frame().quads)
+    pieces += q.image == TextureLibrary::Get("confetti").get();
+  EXPECT_GT(pieces, 40u);
   StepSeconds(1.2);
   EXPECT_EQ(TextOf("Completed/Earned/Amount"), "120");
   EXPECT_EQ(std::vector<bool>({Active("Completed/Stars/Star 1"), Active("Completed/Stars/Star 2"),
@@ -242,6 +254,8 @@ TEST_F(GameDialogs, CompletedCardShowsTheSettledRunAndDoublesItOnce) {
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 1240);
   StepSeconds(1);  // counting on from 120
   EXPECT_EQ(TextOf("Completed/Earned/Amount"), "240");
+  StepSeconds(1.5);
+  EXPECT_EQ(confetti->alive(), 0);
   EXPECT_EQ(TextOf("Completed/Stats/Points"), "120");
 }
 
