@@ -3,9 +3,10 @@
 //   game     the showcase scene (about 5,000 triangles, its materials, shadows and UI),
 //            1280x720, 2 llvmpipe threads;
 //   bare     the same triangles merged into one buffer and drawn with one plain shader, no UI,
-//            same size and threads: the cost of the pixels alone;
+//            same size and threads, after the same depth pass of the sun's shadow casters
+//            into a map of the same size: the cost of the pixels alone;
 //   game640  the showcase scene at 640x360 with 4 threads;
-// and the same three of the practice ground with its 48 traffic cars (traffic, trafficBare,
+// and the same three of the practice ground with its traffic cars (traffic, trafficBare,
 // traffic640; the camera drives up the ring road among them).
 // The summary prints bare fps / game fps (goal: at most 1.3) of the best round and the median
 // of the rounds, the CPU time per frame of every thread (game / bare; steadier than the clock
@@ -33,8 +34,10 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FramePlan.h"
 #include "engine/render/GlesRenderer.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/ShadowCascade.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
@@ -153,6 +156,9 @@ void RunGame(benchmark::State& state, const char* name) {
     state.SkipWithError("no GLES 3 context");
     return;
   }
+  // PL_RENDER_BENCH_SHADOWS=0 measures the low-quality setting (blob shadows).
+  if (const char* v = std::getenv("PL_RENDER_BENCH_SHADOWS"))
+    RenderSettings::quality.shadows = std::strcmp(v, "0") != 0;
   GlesRenderer renderer;
   renderer.SetDrawableSize(c.window->drawableWidth(), c.window->drawableHeight());
   Scene& scene = LoadShowcase();
@@ -253,6 +259,76 @@ void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.
   const GLint vp = glGetUniformLocation(prog, "uViewProjection");
   const Camera* cam = scene.System<RenderWorld>().ActiveCamera();
   const int w = c.window->drawableWidth(), h = c.window->drawableHeight();
+
+  // The sun's shadow pass: what the game draws into its map over the drive (every caster it
+  // plans in any frame, merged into one buffer; those outside a frame's box are clipped before
+  // they cost a pixel), into a depth map of the same size.
+  FramePlan plan;
+  std::vector<DrawItem> casters;
+  for (int64_t f = 0; f < kDriveFrames; ++f) {
+    DriveCamera(scene, f);
+    plan.Build(&scene.System<RenderWorld>(), static_cast<float>(w) / h);
+    for (const DrawItem& item : plan.shadowCasters) {
+      bool seen = false;
+      for (const DrawItem& k : casters)
+        seen = seen || (k.mesh == item.mesh && k.submesh == item.submesh &&
+                        k.rendererSequence == item.rendererSequence);
+      if (!seen) casters.push_back(item);
+    }
+  }
+  std::vector<float> casterVerts;
+  std::vector<uint32_t> casterIndices;
+  for (const DrawItem& item : casters) {
+    const uint32_t base = static_cast<uint32_t>(casterVerts.size() / 3);
+    for (const MeshVertex& v : item.mesh->vertices) {
+      const Vec3 p = Vec3(item.model * Vec4(v.position, 1));
+      casterVerts.insert(casterVerts.end(), {p.x, p.y, p.z});
+    }
+    const Submesh& sub = item.mesh->submeshes[item.submesh];
+    for (uint32_t i = 0; i < sub.indexCount; ++i)
+      casterIndices.push_back(base + item.mesh->indices[sub.firstIndex + i]);
+  }
+  const char* depthVs = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * vec4(aPosition, 1.0); })";
+  const char* depthFs = R"(#version 300 es
+void main() {})";
+  GLuint depthProg = glCreateProgram();
+  glAttachShader(depthProg, compile(GL_VERTEX_SHADER, depthVs));
+  glAttachShader(depthProg, compile(GL_FRAGMENT_SHADER, depthFs));
+  glLinkProgram(depthProg);
+  const GLint depthVp = glGetUniformLocation(depthProg, "uViewProjection");
+  GLuint casterVao, casterVbo, casterIbo;
+  glGenVertexArrays(1, &casterVao);
+  glBindVertexArray(casterVao);
+  glGenBuffers(1, &casterVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, casterVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterVerts.size() * 4), casterVerts.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &casterIbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, casterIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterIndices.size() * 4),
+               casterIndices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+  constexpr int kMap = FramePlan::kShadowMapSize;
+  GLuint depthTexture, depthFbo;
+  glGenTextures(1, &depthTexture);
+  glBindTexture(GL_TEXTURE_2D, depthTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kMap, kMap, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenFramebuffers(1, &depthFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, depthFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindVertexArray(vao);
+  const Vec3 towardsSun = scene.System<RenderWorld>().environment().TowardsSun();
+  const float shadowDistance = scene.System<RenderWorld>().environment().shadowDistance;
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
@@ -263,6 +339,25 @@ void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.
     c.window->PumpEvents();
     DriveCamera(scene, frame++);
     const Mat4 m = cam->ProjectionMatrix(static_cast<float>(w) / h) * cam->ViewMatrix();
+    if (!casterIndices.empty()) {
+      const Transform& t = cam->transform();
+      const ShadowCascade cascade = FitShadowCascade(
+          ViewSlice(t.position(), t.rotation(), cam->fieldOfView, static_cast<float>(w) / h,
+                    cam->nearClipPlane, std::min(shadowDistance, cam->farClipPlane)),
+          towardsSun, 30, kMap);
+      glBindFramebuffer(GL_FRAMEBUFFER, depthFbo);
+      glViewport(0, 0, kMap, kMap);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(depthProg);
+      glUniformMatrix4fv(depthVp, 1, GL_FALSE, &cascade.viewProjection[0][0]);
+      glBindVertexArray(casterVao);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(casterIndices.size()), GL_UNSIGNED_INT,
+                     nullptr);
+      glBindVertexArray(vao);
+      glEnable(GL_CULL_FACE);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     glViewport(0, 0, w, h);
     glClearColor(0.74f, 0.84f, 0.93f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -15,7 +15,8 @@ struct Library {
   std::vector<const AudioClip*> all;
   Library() {
     for (AudioClip (*make)() : {&ClipSynth::EngineLoop, &ClipSynth::Buzz, &ClipSynth::SeatBeltClick,
-                                &ClipSynth::Tap, &ClipSynth::Beep, &ClipSynth::MenuMusic}) {
+                                &ClipSynth::Tap, &ClipSynth::Beep, &ClipSynth::MenuMusic,
+                                &ClipSynth::StarPop}) {
       owned.push_back(std::make_unique<AudioClip>(make()));
       all.push_back(owned.back().get());
     }

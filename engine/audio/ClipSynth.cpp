@@ -238,4 +238,20 @@ AudioClip ClipSynth::MenuMusic() {
   return ToClip("music", x);
 }
 
+AudioClip ClipSynth::StarPop() {
+  const int n = SamplesFor(0.35);
+  std::vector<double> x(n);
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    // A quick glide up a fifth, then a bell-like ring that dies away.
+    const double hz = 988.0 * (1.0 + 0.5 * std::min(t / 0.05, 1.0));
+    phase += kTwoPi * hz / kRate;
+    x[i] = (std::sin(phase) + 0.35 * std::sin(2 * phase) + 0.12 * std::sin(3.01 * phase)) *
+           std::exp(-t * 11.0);
+  }
+  ApplyEdges(x, 0.002, 0.03);
+  return ToClip("starPop", x);
+}
+
 }  // namespace pl

@@ -29,6 +29,8 @@ class ClipSynth {
   static AudioClip Beep();
   // 8 s, loops without a seam: a light tune for the menus.
   static AudioClip MenuMusic();
+  // 0.35 s, a bright rising chime: a result star popping in.
+  static AudioClip StarPop();
 };
 
 }  // namespace pl

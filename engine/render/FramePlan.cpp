@@ -92,6 +92,9 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
   opaque.clear();
   blended.clear();
   shadows.clear();
+  shadowCasters.clear();
+  particles.clear();
+  shadowMap = false;
   _bounds.clear();
   culled = 0;
   triangles = 0;
@@ -127,7 +130,7 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
     }
     const Vec3 localCentre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
     const float surfaceY = (model * Vec4(localCentre.x, mesh->surfaceY, localCentre.z, 1)).y;
-    _bounds.push_back({lo, hi, surfaceY, r});
+    _bounds.push_back({lo, hi, surfaceY, r, model});
     if (!frustum.Touches(lo, hi)) {
       ++culled;
       continue;
@@ -168,7 +171,64 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
     if (a.rendererSequence != b.rendererSequence) return a.rendererSequence < b.rendererSequence;
     return a.order < b.order;
   });
-  AddShadows(_bounds);
+  if (RenderSettings::quality.particles)
+    for (const ParticleEmitter* e : world->emitters())
+      if (e->aliveCount() > 0) particles.push_back(e);
+  if (RenderSettings::quality.shadows && environment.shadowStrength > 0)
+    AddShadowCasters(_bounds, aspect);
+  else
+    AddShadows(_bounds);
+}
+
+void FramePlan::AddShadowCasters(const std::vector<Bounds>& bounds, float aspect) {
+  // Casters outside the view still throw shadows into it from this far towards the sun.
+  constexpr float kReach = 30;
+  shadowMap = true;
+  const Transform& t = camera->transform();
+  const float nearZ = std::max(camera->nearClipPlane, 0.001f);
+  const float farZ =
+      std::min(std::max(environment.shadowDistance, nearZ + 0.1f), camera->farClipPlane);
+  cascade = FitShadowCascade(
+      ViewSlice(t.position(), t.rotation(), camera->fieldOfView, aspect, nearZ, farZ),
+      environment.TowardsSun(), kReach, kShadowMapSize);
+  // `castShadow` marks a group that casts as one: the caster's object and everything under
+  // it (a building and its roof, a car's model), or, when the caster has no children of its
+  // own, its parent's subtree (a parked car's body beside its cabin and wheels, a tree's trunk
+  // beside its leaves).
+  _casterGroups.clear();
+  for (const Bounds& b : bounds) {
+    if (!b.renderer->castShadow) continue;
+    const SceneObject& self = b.renderer->gameObject();
+    const SceneObject* anchor = self.children().empty() && self.parent() ? self.parent() : &self;
+    if (std::find(_casterGroups.begin(), _casterGroups.end(), anchor) == _casterGroups.end())
+      _casterGroups.push_back(anchor);
+  }
+  if (_casterGroups.empty()) return;
+  for (const Bounds& b : bounds) {
+    const SceneObject* o = &b.renderer->gameObject();
+    bool caster = false;
+    for (const SceneObject* anchor : _casterGroups) caster = caster || IsUnder(o, anchor);
+    if (!caster || !cascade.Touches(b.min, b.max)) continue;
+    const MeshRenderer* r = b.renderer;
+    const Mesh* mesh = r->mesh().get();
+    const size_t subs = mesh->submeshes.size();
+    const size_t mats = std::max<size_t>(1, r->materials.size());
+    for (size_t i = 0; i < std::max(subs, mats); ++i) {
+      const size_t s = std::min(i, subs - 1);
+      const Material& m =
+          r->materials.empty() ? DefaultMaterial() : r->materials[std::min(i, mats - 1)];
+      // Glass and glow layers let the sun through; a layer over a submesh adds nothing.
+      if (mesh->submeshes[s].indexCount == 0 || IsBlended(m.blend) || i >= subs) continue;
+      DrawItem item;
+      item.mesh = mesh;
+      item.material = &m;
+      item.submesh = static_cast<uint32_t>(s);
+      item.order = static_cast<uint32_t>(i);
+      item.rendererSequence = r->enableSequence();
+      item.model = b.model;
+      shadowCasters.push_back(item);
+    }
+  }
 }
 
 void FramePlan::AddShadows(const std::vector<Bounds>& bounds) {

@@ -11,12 +11,15 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/ShadowCascade.h"
 
 namespace pl {
 
 class RenderWorld;
 class Camera;
 class MeshRenderer;
+class ParticleEmitter;
+class SceneObject;
 
 struct DrawItem {
   const Mesh* mesh = nullptr;
@@ -62,7 +65,15 @@ class FramePlan {
   Vec3 cameraPosition{0};
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> blended;
-  std::vector<ShadowItem> shadows;
+  std::vector<ShadowItem> shadows;  // blob shadows (when the shadow map is off)
+  // The sun's shadow map (RenderSettings::quality.shadows): its cascade and what is drawn
+  // into it (every renderer of a shadow caster's object group, in the cascade's box).
+  bool shadowMap = false;
+  ShadowCascade cascade;
+  std::vector<DrawItem> shadowCasters;
+  static constexpr int kShadowMapSize = 1024;
+  // Emitters with live particles (none when the player turned particles off).
+  std::vector<const ParticleEmitter*> particles;
   // Skybox cameras: the grid rows to draw (none when the view shows no gradient at all).
   int skyFirstRow = 0, skyRowCount = 0;
   Color clearColor = Color::Black();  // what the frame is cleared to
@@ -74,8 +85,11 @@ class FramePlan {
     Vec3 min, max;
     float surfaceY;  // top of a receiving surface (the asphalt of a road, a plane)
     const MeshRenderer* renderer;
+    Mat4 model;
   };
   void AddShadows(const std::vector<Bounds>& bounds);
+  void AddShadowCasters(const std::vector<Bounds>& bounds, float aspect);
+  std::vector<const SceneObject*> _casterGroups;
   void PlanSky();
   std::vector<Bounds> _bounds;
 };

@@ -11,7 +11,9 @@
 #include "engine/platform/Pictures.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/time/Time.h"
 
 namespace pl {
 namespace {
@@ -43,6 +45,13 @@ out vec3 vLight;
 #ifndef PLAIN
 out vec2 vUv;
 #endif
+#ifdef SHADOW
+// The shadow map's coordinates are affine in the position, so like fog they interpolate
+// exactly: the pixel only looks them up.
+uniform mat4 uShadowMatrix;  // world to shadow-map texture space
+out vec3 vShadow;            // map coordinates and depth
+out float vSun;              // how much sun the face turns to
+#endif
 invariant gl_Position;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
@@ -50,7 +59,13 @@ void main() {
   vec3 n = normalize(uNormalMatrix * aNormal);
   // Wrapped diffuse keeps the shaded sides of boxes from going flat.
   float sun = clamp((dot(n, uTowardsSun) + 0.15) / 1.15, 0.0, 1.0);
-  vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uSunColor * sun;
+  vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+#ifdef SHADOW
+  vSun = sun;
+  vShadow = (uShadowMatrix * world).xyz;
+#else
+  vLight += uSunColor * sun;
+#endif
 #ifndef PLAIN
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
 #endif
@@ -71,6 +86,16 @@ in vec3 vLight;
 #ifndef PLAIN
 in vec2 vUv;
 #endif
+#ifdef SHADOW
+uniform highp sampler2DShadow uShadowMap;
+uniform vec3 uSunColor;
+uniform vec2 uShadowParams;  // a texel's width in map coordinates, shadow strength
+// The shadow fades out at the map's far end: linear in the view depth, as the fog is, so
+// it follows from the fog's value (scale, offset) and costs no varying of its own.
+uniform vec2 uShadowFade;
+in vec3 vShadow;
+in float vSun;
+#endif
 out vec4 oColor;
 void main() {
 #ifdef PLAIN
@@ -81,7 +106,29 @@ void main() {
 #ifdef CUTOUT
   if (base.a < 0.5) discard;
 #endif
-  vec3 color = base.rgb * vLight + uEmission;
+#ifdef SHADOW
+  // Beyond the shadow distance the map is not read at all.
+  float fade = vFog * uShadowFade.x + uShadowFade.y;
+  vec3 light = vLight + uSunColor * vSun;
+  if (fade < 1.0) {
+#ifdef PCF4
+    // Four bilinear depth comparisons a texel apart: a soft 3x3 filter around the pixel.
+    float d = uShadowParams.x;
+    float lit = 0.25 * (texture(uShadowMap, vShadow.xyz + vec3(-d, -d, 0.0)) +
+                        texture(uShadowMap, vShadow.xyz + vec3(d, -d, 0.0)) +
+                        texture(uShadowMap, vShadow.xyz + vec3(-d, d, 0.0)) +
+                        texture(uShadowMap, vShadow.xyz + vec3(d, d, 0.0)));
+#else
+    // One bilinear depth comparison: 2x2 percentage-closer filtering.
+    float lit = texture(uShadowMap, vShadow.xyz);
+#endif
+    lit = mix(lit, 1.0, clamp(fade, 0.0, 1.0));
+    light = vLight + uSunColor * (vSun * (1.0 - uShadowParams.y * (1.0 - lit)));
+  }
+#else
+  vec3 light = vLight;
+#endif
+  vec3 color = base.rgb * light + uEmission;
   float fog = clamp(vFog, 0.0, 1.0);
 #if defined(MULTIPLY)
   color = mix(color, vec3(1.0), fog);
@@ -118,6 +165,71 @@ precision mediump float;
 in vec3 vColor;
 out vec4 oColor;
 void main() { oColor = vec4(vColor, 1.0); }
+)";
+
+// The sun's depth pass: only depth is written; cut-out pictures (signs) leave their holes.
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uLightModel;
+uniform vec4 uUvTransform;
+out vec2 vUv;
+void main() {
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  gl_Position = uLightModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kDepthFragment = R"(
+precision mediump float;
+uniform sampler2D uTexture;
+uniform float uAlpha;
+in vec2 vUv;
+void main() {
+#ifdef CUTOUT
+  if (texture(uTexture, vUv).a * uAlpha < 0.5) discard;
+#endif
+}
+)";
+
+// The sun and the clouds: quads given as directions from the camera, so they sit at infinity
+// (on the far plane, behind everything the frame has drawn) and never come nearer.
+const char* kSkySpriteVertex = R"(
+layout(location = 0) in vec3 aDirection;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = (uViewProjection * vec4(aDirection, 0.0)).xyww;
+}
+)";
+
+const char* kSkySpriteFragment = R"(
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// Particles: camera-facing quads built on the CPU in world space, tinted per vertex.
+const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
 )";
 
 const char* kUiVertex = R"(
@@ -193,7 +305,8 @@ GLuint Link(const char* vertex, const char* fragment, const std::string& defines
 struct LitProgram {
   GLuint id = 0;
   GLint model, normalMatrix, viewProjection, uvTransform, texture, color, emission, towardsSun,
-      sunColor, ambientSky, ambientGround, fogColor, fog, cameraPosition, cameraForward;
+      sunColor, ambientSky, ambientGround, fogColor, fog, cameraPosition, cameraForward,
+      shadowMatrix, shadowFade, shadowMap, shadowParams;
   uint64_t frameSet = 0;  // frame whose shared uniforms are loaded
 
   void Create(const std::string& defines) {
@@ -214,6 +327,10 @@ struct LitProgram {
     fog = u("uFog");
     cameraPosition = u("uCameraPosition");
     cameraForward = u("uCameraForward");
+    shadowMatrix = u("uShadowMatrix");
+    shadowFade = u("uShadowFade");
+    shadowMap = u("uShadowMap");
+    shadowParams = u("uShadowParams");
   }
 };
 
@@ -251,15 +368,53 @@ Vec3 Rgb(const Color& c) {
 
 constexpr int kSkyColumns = SkyGrid::kColumns, kSkyRows = SkyGrid::kRows;
 
+struct SkySpriteVertex {
+  float direction[3];
+  float uv[2];
+  uint8_t rgba[4];
+};
+constexpr int kClouds = 6;
+constexpr int kSkySprites = 1 + kClouds;  // the sun first, so clouds pass in front of it
+
 }  // namespace
 
+struct DepthProgram {
+  GLuint id = 0;
+  GLint lightModel, uvTransform, texture, alpha;
+  void Create(const std::string& defines) {
+    id = Link(kDepthVertex, kDepthFragment, defines);
+    lightModel = glGetUniformLocation(id, "uLightModel");
+    uvTransform = glGetUniformLocation(id, "uUvTransform");
+    texture = glGetUniformLocation(id, "uTexture");
+    alpha = glGetUniformLocation(id, "uAlpha");
+  }
+};
+
 struct GlesRenderer::Impl {
-  LitProgram lit[kVariantCount];
+  // [0] without, [1] with the shadow-map lookup.
+  LitProgram lit[2][kVariantCount];
+  DepthProgram depth, depthCutout;
+  GLuint shadowFbo = 0, shadowTexture = 0;
+  bool shadowed = false;  // this frame draws with the shadow map
+  // The map is drawn at the end of a frame for the next one, so the rasteriser has finished
+  // it by the time it is read (reading a map drawn in the same frame stalls llvmpipe's
+  // threads until the depth pass is done); this is the cascade it was drawn with.
+  Mat4 mapCascade{1};
+  bool mapReady = false;
+  const Camera* mapCamera = nullptr;  // whose view the map was drawn for
   GLuint skyProgram = 0;
   GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1;
   GLuint uiProgram = 0, uiPlainProgram = 0;
   GLint uiScreen = -1, uiTexture = -1, uiPlainScreen = -1;
   GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
+  GLuint spriteProgram = 0, spriteVao = 0, spriteVbo = 0, spriteIbo = 0;
+  GLint spriteViewProjection = -1, spriteTexture = -1;
+  SkySpriteVertex spriteVertices[kSkySprites * 4];
+  GLuint particleProgram = 0, particleVao = 0, particleVbo = 0, particleIbo = 0;
+  GLint particleViewProjection = -1, particleTexture = -1;
+  std::vector<SkySpriteVertex> particleVertices;  // grows to the largest frame, then stays
+  size_t particleVboQuads = 0, particleIboQuads = 0;
+  ImagePtr skySprites;
   GLsizei skyIndexCount = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
   size_t uiVboBytes = 0;
@@ -403,13 +558,65 @@ struct GlesRenderer::Impl {
                 plan.cameraPosition.z);
     const Vec3 f = glm::normalize(Vec3(glm::inverse(plan.view) * Vec4(0, 0, 1, 0)));
     glUniform3f(p.cameraForward, f.x, f.y, f.z);
+    if (plan.shadowMap) {
+      // Clip space [-1, 1] to the map's [0, 1].
+      const Mat4 toMap = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+      const Mat4 m = toMap * mapCascade;
+      glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &m[0][0]);
+      // fade = (depth - 0.75 d) / (0.25 d) with depth = fogStart + fog * span (fog unclamped).
+      const float d = std::max(e.shadowDistance, 1.0f);
+      // Without fog the depth is not at hand: no fade (the map's edge texels are open ground).
+      if (e.fog)
+        glUniform2f(p.shadowFade, span / (d * 0.25f), (e.fogStart - d * 0.75f) / (d * 0.25f));
+      else
+        glUniform2f(p.shadowFade, 0, -1);
+      glUniform1i(p.shadowMap, 1);
+      glUniform2f(p.shadowParams, 0.75f / FramePlan::kShadowMapSize,
+                  std::clamp(e.shadowStrength, 0.0f, 1.0f));
+    }
+  }
+
+  void DrawShadowMap(const FramePlan& plan) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, FramePlan::kShadowMapSize, FramePlan::kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Thin boxes and single-sided quads must cast from both sides.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2, 4);
+    SetBlend(BlendMode::Opaque);
+    for (const DrawItem& item : plan.shadowCasters) {
+      const Material& m = *item.material;
+      const bool cutout = m.blend == BlendMode::Cutout;
+      DepthProgram& p = cutout ? depthCutout : depth;
+      UseProgram(p.id);
+      const Mat4 lightModel = plan.cascade.viewProjection * item.model;
+      glUniformMatrix4fv(p.lightModel, 1, GL_FALSE, &lightModel[0][0]);
+      if (cutout) {
+        glUniform1i(p.texture, 0);
+        glUniform1f(p.alpha, m.color.a);
+        glUniform4f(p.uvTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
+                    m.textureOffset.y);
+        BindTexture(Texture(m.mainTexture()));
+      }
+      BindVao(Mesh(*item.mesh).vao);
+      const Submesh& s = item.mesh->submeshes[item.submesh];
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_SHORT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(s.firstIndex) * 2));
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
   void Draw(const DrawItem& item, const FramePlan& plan) {
     const Material& m = *item.material;
     const Image* picture = m.mainTexture();
     const bool plain = !picture || picture->uid == white->uid;
-    LitProgram& p = lit[VariantOf(m.blend, plain)];
+    LitProgram& p = lit[shadowed][VariantOf(m.blend, plain)];
     UseProgram(p.id);
     FrameUniforms(p, plan);
     const GpuMesh& g = Mesh(*item.mesh);
@@ -450,9 +657,145 @@ struct GlesRenderer::Impl {
     glEnable(GL_CULL_FACE);
   }
 
+  // One quad of the sky's sprites around the unit direction `centre`, `width` x `height`
+  // radians, picture rectangle uv (u0, v0, u1, v1).
+  static void SpriteQuad(SkySpriteVertex* out, const Vec3& centre, float width, float height,
+                         const Vec4& uv, const Color& c) {
+    const Vec3 up0 = std::abs(centre.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Vec3 right = glm::normalize(glm::cross(up0, centre));
+    const Vec3 up = glm::cross(centre, right);
+    const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const uint8_t rgba[4] = {static_cast<uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255),
+                             static_cast<uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255),
+                             static_cast<uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255),
+                             static_cast<uint8_t>(std::clamp(c.a, 0.0f, 1.0f) * 255)};
+    for (int i = 0; i < 4; ++i) {
+      const Vec3 d =
+          centre + right * (corner[i][0] * width * 0.5f) + up * (corner[i][1] * height * 0.5f);
+      SkySpriteVertex& v = out[i];
+      v.direction[0] = d.x;
+      v.direction[1] = d.y;
+      v.direction[2] = d.z;
+      v.uv[0] = corner[i][0] < 0 ? uv.x : uv.z;
+      v.uv[1] = corner[i][1] < 0 ? uv.w : uv.y;  // picture rows run top down
+      std::copy(rgba, rgba + 4, v.rgba);
+    }
+  }
+
+  // The sun's disc where the light comes from, and a few clouds low over the horizon that
+  // drift slowly round with the wind.
+  void DrawSkySprites(const FramePlan& plan) {
+    const RenderEnvironment& e = plan.environment;
+    const Vec3 sun = e.TowardsSun();
+    const Color sunTint{e.sunColor.r, e.sunColor.g, e.sunColor.b, sun.y > -0.05f ? 1.0f : 0.0f};
+    SpriteQuad(&spriteVertices[0], sun, 0.42f, 0.42f, {0, 0.5f, 0.5f, 1}, sunTint);
+    const float drift = static_cast<float>(std::fmod(Time::time() * 0.004, 2 * 3.14159265));
+    // Lit by the sun and the sky; a hint of the horizon's colour keeps them in the air.
+    const Color cloud{std::min(1.0f, 0.72f + 0.3f * e.sunColor.r),
+                      std::min(1.0f, 0.74f + 0.28f * e.sunColor.g),
+                      std::min(1.0f, 0.78f + 0.24f * e.sunColor.b), 0.92f};
+    for (int i = 0; i < kClouds; ++i) {
+      const float azimuth = drift + i * (2 * 3.14159265f / kClouds) + 0.37f * (i % 3);
+      const float elevation = 0.07f + 0.05f * static_cast<float>((i * 7) % 4);
+      const Vec3 d{std::sin(azimuth) * std::cos(elevation), std::sin(elevation),
+                   std::cos(azimuth) * std::cos(elevation)};
+      const float width = 0.55f + 0.1f * static_cast<float>(i % 3);
+      SpriteQuad(&spriteVertices[(1 + i) * 4], d, width, width * 0.5f, {0, 0, 1, 0.5f}, cloud);
+    }
+    UseProgram(spriteProgram);
+    glUniformMatrix4fv(spriteViewProjection, 1, GL_FALSE, &plan.viewProjection[0][0]);
+    glUniform1i(spriteTexture, 0);
+    BindVao(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof spriteVertices, spriteVertices);
+    BindTexture(Texture(skySprites.get()));
+    SetBlend(BlendMode::Transparent);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDrawElements(GL_TRIANGLES, kSkySprites * 6, GL_UNSIGNED_SHORT, nullptr);
+    glEnable(GL_CULL_FACE);
+  }
+
+  void DrawParticles(const FramePlan& plan) {
+    if (plan.particles.empty()) return;
+    size_t quads = 0;
+    for (const ParticleEmitter* e : plan.particles) quads += static_cast<size_t>(e->aliveCount());
+    quads = std::min<size_t>(quads, 16384);
+    if (particleVertices.size() < quads * 4) particleVertices.resize(quads * 4);
+    const Vec3 right = Vec3(plan.view[0][0], plan.view[1][0], plan.view[2][0]);
+    const Vec3 up = Vec3(plan.view[0][1], plan.view[1][1], plan.view[2][1]);
+    BindVao(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    if (quads > particleVboQuads) {
+      particleVboQuads = std::max(quads, particleVboQuads * 2);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(particleVboQuads * 4 * sizeof(SkySpriteVertex)), nullptr,
+                   GL_STREAM_DRAW);
+    }
+    if (quads > particleIboQuads) {
+      particleIboQuads = std::max(quads, std::min<size_t>(16384, particleIboQuads * 2));
+      std::vector<uint16_t> idx(particleIboQuads * 6);
+      for (size_t q = 0; q < particleIboQuads; ++q) {
+        const uint16_t b = static_cast<uint16_t>(q * 4);
+        const uint16_t six[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                                 b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
+        std::copy(six, six + 6, &idx[q * 6]);
+      }
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(),
+                   GL_STATIC_DRAW);
+    }
+    // Every emitter's quads in one upload, then one draw per emitter (its picture and blend).
+    size_t q = 0;
+    for (const ParticleEmitter* e : plan.particles) {
+      const std::vector<Particle>& ps = e->particles();
+      for (int i = 0; i < e->aliveCount() && q < quads; ++i, ++q) {
+        const Particle& p = ps[static_cast<size_t>(i)];
+        const float half = e->SizeOf(p) * 0.5f;
+        const Color c = e->ColorOf(p);
+        const float cs = std::cos(p.spin) * half, sn = std::sin(p.spin) * half;
+        const Vec3 a = right * cs + up * sn, b = up * cs - right * sn;
+        const Vec3 corners[4] = {p.position - a - b, p.position + a - b, p.position + a + b,
+                                 p.position - a + b};
+        const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        const uint8_t rgba[4] = {static_cast<uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255),
+                                 static_cast<uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255),
+                                 static_cast<uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255),
+                                 static_cast<uint8_t>(std::clamp(c.a, 0.0f, 1.0f) * 255)};
+        for (int k = 0; k < 4; ++k) {
+          SkySpriteVertex& v = particleVertices[q * 4 + static_cast<size_t>(k)];
+          v.direction[0] = corners[k].x;
+          v.direction[1] = corners[k].y;
+          v.direction[2] = corners[k].z;
+          v.uv[0] = uvs[k][0];
+          v.uv[1] = uvs[k][1];
+          std::copy(rgba, rgba + 4, v.rgba);
+        }
+      }
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(q * 4 * sizeof(SkySpriteVertex)),
+                    particleVertices.data());
+    UseProgram(particleProgram);
+    glUniformMatrix4fv(particleViewProjection, 1, GL_FALSE, &plan.viewProjection[0][0]);
+    glUniform1i(particleTexture, 0);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    size_t first = 0;
+    for (const ParticleEmitter* e : plan.particles) {
+      const size_t n = std::min<size_t>(static_cast<size_t>(e->aliveCount()), q - first);
+      if (n == 0) break;
+      SetBlend(e->blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::Transparent);
+      BindTexture(Texture(e->image()));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                     reinterpret_cast<void*>(first * 6 * sizeof(uint16_t)));
+      first += n;
+    }
+    glEnable(GL_CULL_FACE);
+  }
+
   void DrawShadows(const FramePlan& plan) {
     if (plan.shadows.empty()) return;
-    LitProgram& p = lit[kOpaque];
+    LitProgram& p = lit[0][kOpaque];
     UseProgram(p.id);
     FrameUniforms(p, plan);
     const GpuMesh& g = Mesh(*shadowQuad);
@@ -581,11 +924,41 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
   if (!renderer || !version)
     throw std::runtime_error("GlesRenderer needs a current GLES 3 context (none is current)");
   s.device = std::string(renderer) + " / " + version;
-  s.lit[kOpaque].Create("");
-  s.lit[kPlain].Create("#define PLAIN\n");
-  s.lit[kCutout].Create("#define CUTOUT\n");
-  s.lit[kMultiply].Create("#define MULTIPLY\n");
-  s.lit[kAdditive].Create("#define ADDITIVE\n");
+  for (int shadow = 0; shadow < 2; ++shadow) {
+    const std::string sh = shadow ? "#define SHADOW\n" : "";
+    s.lit[shadow][kOpaque].Create(sh);
+    s.lit[shadow][kPlain].Create(sh + "#define PLAIN\n");
+    s.lit[shadow][kCutout].Create(sh + "#define CUTOUT\n");
+    s.lit[shadow][kMultiply].Create(sh + "#define MULTIPLY\n");
+    s.lit[shadow][kAdditive].Create(sh + "#define ADDITIVE\n");
+  }
+  s.depth.Create("");
+  s.depthCutout.Create("#define CUTOUT\n");
+
+  // The sun's shadow map: a depth texture compared in the lookup (bilinear: 2x2 filtering).
+  constexpr int kMap = FramePlan::kShadowMapSize;
+  glGenTextures(1, &s.shadowTexture);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kMap, kMap, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  // Unit 1 keeps the shadow map; every other picture goes through unit 0.
+  glActiveTexture(GL_TEXTURE0);
+  glGenFramebuffers(1, &s.shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTexture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    throw std::runtime_error("GlesRenderer: the shadow map's framebuffer is incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   s.skyProgram = Link(kSkyVertex, kSkyFragment,
                       "#define BELOW_SHADE " + std::to_string(SkyGrid::kBelowShade) +
                           "\n#define BELOW_FULL " + std::to_string(SkyGrid::kBelowFull) + "\n");
@@ -593,6 +966,12 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
   s.skyCamera = glGetUniformLocation(s.skyProgram, "uCameraPosition");
   s.skyTop = glGetUniformLocation(s.skyProgram, "uTop");
   s.skyHorizon = glGetUniformLocation(s.skyProgram, "uHorizon");
+  s.spriteProgram = Link(kSkySpriteVertex, kSkySpriteFragment, "");
+  s.spriteViewProjection = glGetUniformLocation(s.spriteProgram, "uViewProjection");
+  s.spriteTexture = glGetUniformLocation(s.spriteProgram, "uTexture");
+  s.particleProgram = Link(kParticleVertex, kSkySpriteFragment, "");
+  s.particleViewProjection = glGetUniformLocation(s.particleProgram, "uViewProjection");
+  s.particleTexture = glGetUniformLocation(s.particleProgram, "uTexture");
   s.uiProgram = Link(kUiVertex, kUiFragment, "");
   s.uiScreen = glGetUniformLocation(s.uiProgram, "uScreen");
   s.uiTexture = glGetUniformLocation(s.uiProgram, "uTexture");
@@ -628,6 +1007,51 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
+  {
+    std::vector<uint16_t> quads;
+    for (int q = 0; q < kSkySprites; ++q) {
+      const uint16_t b = static_cast<uint16_t>(q * 4);
+      quads.insert(quads.end(), {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2), b,
+                                 static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)});
+    }
+    glGenVertexArrays(1, &s.spriteVao);
+    glGenBuffers(1, &s.spriteVbo);
+    glGenBuffers(1, &s.spriteIbo);
+    s.BindVao(s.spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof s.spriteVertices, nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.spriteIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * 2), quads.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(SkySpriteVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, direction)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, rgba)));
+  }
+  glGenVertexArrays(1, &s.particleVao);
+  glGenBuffers(1, &s.particleVbo);
+  glGenBuffers(1, &s.particleIbo);
+  s.BindVao(s.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.particleIbo);
+  {
+    const GLsizei stride = sizeof(SkySpriteVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, direction)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, rgba)));
+  }
   glGenVertexArrays(1, &s.uiVao);
   glGenBuffers(1, &s.uiVbo);
   glGenBuffers(1, &s.uiIbo);
@@ -639,6 +1063,7 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
 
   s.white = TextureLibrary::Get("white");
   s.blob = TextureLibrary::Get("blob");
+  s.skySprites = TextureLibrary::Get("skySprites");
   MeshDesc quad;
   quad.shape = MeshShape::Plane;
   quad.size = {1, 1, 1};
@@ -657,8 +1082,21 @@ GlesRenderer::~GlesRenderer() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
   }
-  for (auto& p : s.lit) glDeleteProgram(p.id);
+  for (auto& set : s.lit)
+    for (auto& p : set) glDeleteProgram(p.id);
+  glDeleteProgram(s.depth.id);
+  glDeleteProgram(s.depthCutout.id);
+  glDeleteFramebuffers(1, &s.shadowFbo);
+  glDeleteTextures(1, &s.shadowTexture);
   glDeleteProgram(s.skyProgram);
+  glDeleteProgram(s.spriteProgram);
+  glDeleteProgram(s.particleProgram);
+  glDeleteVertexArrays(1, &s.particleVao);
+  glDeleteBuffers(1, &s.particleVbo);
+  glDeleteBuffers(1, &s.particleIbo);
+  glDeleteVertexArrays(1, &s.spriteVao);
+  glDeleteBuffers(1, &s.spriteVbo);
+  glDeleteBuffers(1, &s.spriteIbo);
   glDeleteProgram(s.uiProgram);
   glDeleteProgram(s.uiPlainProgram);
   glDeleteVertexArrays(1, &s.skyVao);
@@ -679,6 +1117,13 @@ void GlesRenderer::Render(const Scene* scene, const UiDrawList& ui) {
   Plan(scene, ui);
   const FramePlan& plan = _plan;
 
+  // The first frame of a view, with no map from the frame before, draws one now.
+  if (plan.camera && plan.shadowMap && (!s.mapReady || s.mapCamera != plan.camera)) {
+    s.DrawShadowMap(plan);
+    s.mapCascade = plan.cascade.viewProjection;
+    s.mapReady = true;
+  }
+  s.shadowed = plan.camera && plan.shadowMap;
   glViewport(0, 0, _width, _height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -693,14 +1138,26 @@ void GlesRenderer::Render(const Scene* scene, const UiDrawList& ui) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     for (const DrawItem& item : plan.opaque) s.Draw(item, plan);
-    if (sky) s.DrawSky(plan);
+    if (sky) {
+      s.DrawSky(plan);
+      s.DrawSkySprites(plan);
+    }
     s.DrawShadows(plan);
     glDepthMask(GL_FALSE);
     for (const DrawItem& item : plan.blended) s.Draw(item, plan);
+    s.DrawParticles(plan);
     glDepthMask(GL_TRUE);
   }
   s.DrawUi(_ui, _width, _height);
   s.SetBlend(BlendMode::Opaque);
+  if (plan.camera && plan.shadowMap) {
+    s.DrawShadowMap(plan);
+    s.mapCascade = plan.cascade.viewProjection;
+    s.mapCamera = plan.camera;
+    glViewport(0, 0, _width, _height);
+  } else {
+    s.mapReady = false;
+  }
   s.Collect();
 }
 

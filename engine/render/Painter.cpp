@@ -264,6 +264,56 @@ void Painter::Noise(float amount, int cell, uint32_t seed) {
   }
 }
 
+namespace {
+
+// A small deterministic generator for scattering marks.
+struct Scatter {
+  uint32_t state;
+  float Next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>((state >> 8) & 0xffff) / 65535.0f;
+  }
+};
+
+}  // namespace
+
+void Painter::Speckle(int count, float radius, const Color& c, uint32_t seed) {
+  const int w = _image.width, h = _image.height;
+  Scatter rnd{seed * 2654435761u + 1};
+  const int reach = static_cast<int>(std::ceil(radius)) + 1;
+  for (int i = 0; i < count; ++i) {
+    const float cx = rnd.Next() * w, cy = rnd.Next() * h;
+    const float r = radius * (0.6f + 0.8f * rnd.Next());
+    for (int dy = -reach; dy <= reach; ++dy)
+      for (int dx = -reach; dx <= reach; ++dx) {
+        const int px = static_cast<int>(std::floor(cx)) + dx;
+        const int py = static_cast<int>(std::floor(cy)) + dy;
+        const float d = std::hypot(px + 0.5f - cx, py + 0.5f - cy);
+        const float cover = std::clamp(r - d + 0.5f, 0.0f, 1.0f);
+        if (cover > 0) Blend(((px % w) + w) % w, ((py % h) + h) % h, c, cover);
+      }
+  }
+}
+
+void Painter::Strokes(int count, float length, float lean, float width, const Color& c,
+                      uint32_t seed) {
+  const int w = _image.width, h = _image.height;
+  Scatter rnd{seed * 2246822519u + 7};
+  for (int i = 0; i < count; ++i) {
+    const Vec2 a{rnd.Next() * w, rnd.Next() * h};
+    const float len = length * (0.5f + rnd.Next());
+    const Vec2 b{a.x + (rnd.Next() * 2 - 1) * lean, a.y - len};
+    // Marks by the edge are painted again one picture over, so the pattern wraps.
+    for (int oy = -1; oy <= 1; ++oy)
+      for (int ox = -1; ox <= 1; ++ox) {
+        const Vec2 o{static_cast<float>(ox * w), static_cast<float>(oy * h)};
+        const Vec2 lo = glm::min(a, b) + o, hi = glm::max(a, b) + o;
+        if (hi.x < -width || lo.x > w + width || hi.y < -width || lo.y > h + width) continue;
+        Line(a + o, b + o, width, c);
+      }
+  }
+}
+
 float Painter::TextWidth(std::string_view text, float height) {
   float w = 0;
   for (size_t i = 0; i < text.size(); ++i) {

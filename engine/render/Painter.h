@@ -27,6 +27,13 @@ class Painter {
   // Multiplies every pixel's colour by 1 +- amount of smooth value noise with `cell`-pixel
   // features; `seed` picks the pattern. Tiles seamlessly when the size is a multiple of cell.
   void Noise(float amount, int cell, uint32_t seed);
+  // Scatters `count` small soft dots of radius `radius` (pixels) in colour `c`, at positions
+  // picked by `seed`; dots crossing an edge continue on the opposite one, so a repeating
+  // picture stays seamless (grit in asphalt, clover in grass).
+  void Speckle(int count, float radius, const Color& c, uint32_t seed);
+  // `count` short strokes of `length` pixels leaning up to `lean` pixels sideways, wrapping
+  // like Speckle (grass blades).
+  void Strokes(int count, float length, float lean, float width, const Color& c, uint32_t seed);
   // Text centred on (cx, cy), `height` pixels tall; unknown characters leave a gap.
   void Text(std::string_view text, float cx, float cy, float height, float strokeWidth,
             const Color& c);

@@ -25,6 +25,7 @@ void RenderSettings::Describe(Fields<RenderSettings>& f) {
   field("fogStart", &RenderEnvironment::fogStart);
   field("fogEnd", &RenderEnvironment::fogEnd);
   field("shadowStrength", &RenderEnvironment::shadowStrength);
+  field("shadowDistance", &RenderEnvironment::shadowDistance);
 }
 
 void RenderSettings::OnEnable() {

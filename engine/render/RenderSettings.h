@@ -20,15 +20,24 @@ struct RenderEnvironment {
   Color fogColor{0.74f, 0.84f, 0.93f, 1};  // usually the horizon colour
   float fogStart = 60;                     // metres from the camera
   float fogEnd = 400;                      // metres; fully fogged beyond
-  float shadowStrength = 0.7f;             // opacity of blob shadows 0..1
+  float shadowStrength = 0.7f;             // how much a shadow takes of the sun, 0..1
+  float shadowDistance = 45;               // metres of view the sun's shadow map covers
 
   // Unit vector from a lit surface towards the sun.
   Vec3 TowardsSun() const { return -(sunRotation * math::kForward); }
 };
 
+// The player's picture quality, for the whole process: the sun's shadow map (off: soft blob
+// shadows under vehicles) and particle effects.
+struct RenderQuality {
+  bool shadows = true;
+  bool particles = true;
+};
+
 class RenderSettings : public Component {
  public:
   RenderEnvironment environment;
+  static inline RenderQuality quality;
 
   static void Describe(Fields<RenderSettings>& f);
   void OnEnable() override;

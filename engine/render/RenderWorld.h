@@ -8,6 +8,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Scene.h"
 
@@ -29,6 +30,9 @@ class RenderWorld : public SceneSystem {
   void Remove(Camera& c) { RemoveOne(_cameras, &c); }
   void Add(MeshRenderer& r) { AddUnique(_renderers, &r); }
   void Remove(MeshRenderer& r) { RemoveOne(_renderers, &r); }
+  void Add(ParticleEmitter& e) { AddUnique(_emitters, &e); }
+  void Remove(ParticleEmitter& e) { RemoveOne(_emitters, &e); }
+  const std::vector<ParticleEmitter*>& emitters() const { return _emitters; }
   void Add(RenderSettings& s) { AddUnique(_settings, &s); }
   void Remove(RenderSettings& s) { RemoveOne(_settings, &s); }
   uint64_t NextSequence() { return ++_sequence; }
@@ -53,6 +57,7 @@ class RenderWorld : public SceneSystem {
   std::vector<Camera*> _cameras;
   std::vector<MeshRenderer*> _renderers;
   std::vector<RenderSettings*> _settings;
+  std::vector<ParticleEmitter*> _emitters;
   uint64_t _sequence = 0;
 };
 

@@ -18,13 +18,16 @@ void Renderer::Plan(const Scene* scene, const UiDrawList& ui) {
   _ui.Build(ui, _width, _height);
   _stats = {};
   _stats.meshDraws = static_cast<int>(_plan.opaque.size() + _plan.blended.size());
-  _stats.shadowDraws = static_cast<int>(_plan.shadows.size());
+  _stats.shadowDraws = static_cast<int>(_plan.shadows.size() + _plan.shadowCasters.size());
+  _stats.particleDraws = static_cast<int>(_plan.particles.size());
   _stats.uiBatches = static_cast<int>(_ui.runs.size());
   _stats.uiQuads = static_cast<int>(_ui.quadCount());
   _stats.triangles = _plan.triangles;
   _stats.culled = _plan.culled;
   const bool sky = _plan.skyRowCount > 0;
-  _stats.drawCalls = _stats.meshDraws + _stats.shadowDraws + _stats.uiBatches + (sky ? 1 : 0);
+  // The sky is its gradient and one draw of the sun and the clouds.
+  _stats.drawCalls = _stats.meshDraws + _stats.shadowDraws + _stats.uiBatches + (sky ? 2 : 0) +
+                     _stats.particleDraws;
 }
 
 }  // namespace pl

@@ -16,10 +16,11 @@ namespace pl {
 class Scene;
 
 struct RenderStats {
-  int drawCalls = 0;  // mesh draws + shadow blobs + sky + UI batches
+  int drawCalls = 0;  // mesh draws + shadows + sky + particles + UI batches
   int triangles = 0;  // of mesh draws
   int meshDraws = 0;
-  int shadowDraws = 0;
+  int shadowDraws = 0;    // blob shadows, or draws into the sun's shadow map
+  int particleDraws = 0;  // one per emitter with live particles
   int uiBatches = 0;
   int uiQuads = 0;
   int culled = 0;  // renderers outside the view

@@ -28,13 +28,21 @@ ImagePtr Asphalt() {
   auto img = Make(256, 256, true);
   Painter p(*img);
   p.Fill(kAsphalt);
+  // Broad patches of wear, finer mottling, then the grit of the aggregate: light stones and
+  // dark tar spots.
+  p.Noise(0.1f, 64, 41);
   p.Noise(0.12f, 16, 11);
+  p.Speckle(900, 0.7f, Rgb(150, 150, 148, 0.55f), 43);
+  p.Speckle(500, 0.9f, Rgb(40, 42, 46, 0.6f), 47);
   return img;
 }
 
-// Paint that has worn a little: lines carry a faint version of the asphalt grain.
+// Paint that has worn a little: lines carry a faint version of the asphalt grain and a
+// scatter of tiny chips where the asphalt shows through.
 void WornPaint(Image& img, uint32_t seed) {
-  Painter(img).Noise(0.05f, 8, seed);
+  Painter p(img);
+  p.Noise(0.05f, 8, seed);
+  p.Speckle(img.width * img.height / 300, 0.6f, Rgb(96, 98, 102, 0.35f), seed + 1);
 }
 
 ImagePtr Road(bool solidCentre) {
@@ -150,8 +158,13 @@ ImagePtr Grass() {
   auto img = Make(256, 256, true);
   Painter p(*img);
   p.Fill(Rgb(86, 140, 62));
-  p.Noise(0.22f, 32, 3);
+  p.Noise(0.18f, 64, 53);
+  p.Noise(0.2f, 32, 3);
   p.Noise(0.1f, 8, 7);
+  // Blades, darker and lighter, and a few pale clover heads.
+  p.Strokes(700, 6, 2.5f, 1.1f, Rgb(52, 104, 40, 0.55f), 59);
+  p.Strokes(600, 5, 2, 1, Rgb(132, 186, 88, 0.5f), 61);
+  p.Speckle(40, 1.4f, Rgb(214, 222, 190, 0.7f), 67);
   return img;
 }
 
@@ -168,10 +181,23 @@ ImagePtr Concrete() {
   auto img = Make(128, 128, true);
   Painter p(*img);
   p.Fill(Rgb(176, 174, 168));
-  p.Noise(0.1f, 16, 17);
-  // Slab joints.
-  p.FillRect(0, 0, 128, 2, Rgb(120, 118, 112));
-  p.FillRect(0, 0, 2, 128, Rgb(120, 118, 112));
+  // Four paving slabs, each its own shade, with mottling, grit and dark joints.
+  const int tones[4] = {6, -5, -2, 4};
+  for (int i = 0; i < 4; ++i) {
+    const float x = (i % 2) * 64.0f, y = (i / 2) * 64.0f;
+    const int t = tones[i];
+    p.FillRect(x, y, x + 64, y + 64, Rgb(176 + t, 174 + t, 168 + t));
+  }
+  p.Noise(0.08f, 32, 71);
+  p.Noise(0.08f, 8, 17);
+  p.Speckle(260, 0.6f, Rgb(120, 118, 112, 0.5f), 73);
+  // Joints two pixels wide; the outer ones are split over the edges so the repeat has no seam.
+  const Color joint = Rgb(118, 116, 110);
+  for (const float at : {0.0f, 63.0f, 127.0f}) {
+    const float width = at == 63 ? 2 : 1;
+    p.FillRect(0, at, 128, at + width, joint);
+    p.FillRect(at, 0, at + width, 128, joint);
+  }
   return img;
 }
 
@@ -225,6 +251,89 @@ ImagePtr Blob() {
   return img;
 }
 
+// The sky's sprites, one picture so they draw together: a cloud across the top half, the sun
+// with its glow in the bottom-left quarter. White, straight alpha: the sky tints them.
+ImagePtr SkySprites() {
+  auto img = Make(256, 256, false);
+  // The cloud: a flat-bottomed heap of soft puffs, denser at its core.
+  struct Puff {
+    float x, y, r;
+  };
+  const Puff puffs[] = {{62, 84, 26},  {96, 70, 34},  {134, 62, 40}, {172, 74, 30},
+                        {200, 88, 22}, {112, 92, 26}, {154, 94, 24}, {84, 96, 20}};
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 256; ++x) {
+      float density = 0;
+      for (const Puff& p : puffs) {
+        const float dx = (x + 0.5f - p.x) / p.r, dy = (y + 0.5f - p.y) / p.r;
+        density += std::max(0.0f, 1 - std::sqrt(dx * dx + dy * dy));
+      }
+      // A flat base, fading out towards the bottom of the band.
+      const float base = std::clamp((112 - (y + 0.5f)) / 18, 0.0f, 1.0f);
+      const float a = std::clamp(density * 1.6f, 0.0f, 1.0f) * base;
+      uint8_t* px = img->Pixel(x, y);
+      // Shaded a little greyer underneath.
+      const float shade = 1 - 0.18f * std::clamp((y - 50) / 60.0f, 0.0f, 1.0f);
+      px[0] = px[1] = px[2] = static_cast<uint8_t>(std::lround(255 * shade));
+      px[3] = static_cast<uint8_t>(std::lround(a * a * (3 - 2 * a) * 235));
+    }
+  // The sun: a bright disc in a soft glow.
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const float dx = (x + 0.5f - 64) / 64, dy = (y + 0.5f - 64) / 64;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float disc = std::clamp((0.26f - d) / 0.03f, 0.0f, 1.0f);
+      const float glow = std::pow(std::clamp(1 - d, 0.0f, 1.0f), 2.5f) * 0.55f;
+      uint8_t* px = img->Pixel(x, 128 + y);
+      px[0] = 255;
+      px[1] = static_cast<uint8_t>(std::lround(248 - 20 * (1 - disc)));
+      px[2] = static_cast<uint8_t>(std::lround(225 - 60 * (1 - disc)));
+      px[3] = static_cast<uint8_t>(std::lround(std::max(disc, glow) * 255));
+    }
+  return img;
+}
+
+// Particles: a soft round puff (smoke, exhaust), a bright spark with a hot core, a small
+// paper square (confetti).
+ImagePtr Puff() {
+  auto img = Make(64, 64, false);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float dx = (x + 0.5f - 32) / 32, dy = (y + 0.5f - 32) / 32;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float a = std::clamp(1 - d, 0.0f, 1.0f);
+      uint8_t* px = img->Pixel(x, y);
+      px[0] = px[1] = px[2] = static_cast<uint8_t>(255 - 30 * std::clamp(dy, 0.0f, 1.0f));
+      px[3] = static_cast<uint8_t>(std::lround(a * a * (3 - 2 * a) * 255));
+    }
+  return img;
+}
+
+ImagePtr Spark() {
+  auto img = Make(32, 32, false);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const float dx = (x + 0.5f - 16) / 16, dy = (y + 0.5f - 16) / 16;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float core = std::clamp((0.35f - d) / 0.15f, 0.0f, 1.0f);
+      const float glow = std::pow(std::clamp(1 - d, 0.0f, 1.0f), 2.0f);
+      uint8_t* px = img->Pixel(x, y);
+      px[0] = 255;
+      px[1] = static_cast<uint8_t>(std::lround(190 + 65 * core));
+      px[2] = static_cast<uint8_t>(std::lround(90 + 165 * core));
+      px[3] = static_cast<uint8_t>(std::lround(std::max(core, glow) * 255));
+    }
+  return img;
+}
+
+ImagePtr Confetti() {
+  auto img = Make(16, 16, false);
+  Painter p(*img);
+  p.Fill(Rgb(255, 255, 255, 0));
+  p.FillRect(2, 4, 14, 12, Color::White());
+  return img;
+}
+
 ImagePtr Solid(const Color& c) {
   auto img = Make(4, 4, true);
   Painter(*img).Fill(c);
@@ -262,6 +371,10 @@ const std::vector<Entry>& Entries() {
       {"signSpeed60", [] { return SignSpeed("60"); }},
       {"signSpeed70", [] { return SignSpeed("70"); }},
       {"blob", Blob},
+      {"skySprites", SkySprites},
+      {"puff", Puff},
+      {"spark", Spark},
+      {"confetti", Confetti},
   };
   return entries;
 }

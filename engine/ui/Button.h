@@ -11,6 +11,11 @@ namespace pl::ui {
 
 class Button : public Selectable {
  public:
+  // While held, a button and everything on it draw this much smaller about its middle: it
+  // presses in. Only the picture: hit-testing keeps the full rectangle.
+  static constexpr float kPressedScale = 0.93f;
+
+ public:
   UiEvent<> onClick;
   UiEvent<> onPointerDown;
   UiEvent<> onPointerUp;

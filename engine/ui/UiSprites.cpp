@@ -144,17 +144,23 @@ const std::vector<Builtin>& Builtins() {
       {"ArrowUp", [] { return Arrow(270); }},
       {"Pedal",
        [] {
-         return Sprite{Draw(128, 192,
-                            [](Vec2 p) {
-                              float body = Box(p, {64, 96}, {62, 94}, 22);
-                              float grooves = 1e9f;
-                              for (int i = 0; i < 5; ++i) {
-                                float y = 44 + 26.0f * static_cast<float>(i);
-                                grooves = std::min(grooves, Capsule(p, {30, y}, {98, y}, 5));
-                              }
-                              return Subtract(body, grooves);
-                            }),
-                       {}};
+         // Solid all over, so nothing behind shows through; the grooves are darker.
+         auto grooves = [](Vec2 p) {
+           float g = 1e9f;
+           for (int i = 0; i < 5; ++i) {
+             float y = 44 + 26.0f * static_cast<float>(i);
+             g = std::min(g, Capsule(p, {30, y}, {98, y}, 5));
+           }
+           return g;
+         };
+         ImagePtr img = Draw(128, 192, [](Vec2 p) { return Box(p, {64, 96}, {62, 94}, 22); });
+         for (int y = 0; y < img->height; ++y)
+           for (int x = 0; x < img->width; ++x) {
+             const float g = math::Clamp01(0.5f - grooves(Vec2(x + 0.5f, y + 0.5f)));
+             uint8_t* px = img->Pixel(x, y);
+             px[0] = px[1] = px[2] = static_cast<uint8_t>(std::lround(255 * (1 - 0.4f * g)));
+           }
+         return Sprite{img, {}};
        }},
       {"Star",
        [] {

@@ -8,6 +8,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
@@ -460,11 +461,14 @@ void UiSystem::PreRender() {
   AdvanceFades();
   Rebuild();
   // Tints first: a widget's target graphic may be drawn before the widget's own object.
+  _pressed.clear();
   for (const Node& n : _nodes) {
     for (const auto& comp : n.object->components()) {
       auto* s = dynamic_cast<Selectable*>(comp.get());
       if (!s || s->destroyRequested() || !s->enabled()) continue;
       if (Graphic* g = s->targetGraphic.get()) g->SetTint(s->CurrentTint());
+      if (s->held() && s->IsInteractable() && dynamic_cast<Button*>(s))
+        _pressed.push_back({n.object, n.rect.center()});
     }
   }
   UiDrawList& list = UiDrawList::Frame();
@@ -475,8 +479,20 @@ void UiSystem::PreRender() {
     if (n.clipped && (n.clip.width <= 0 || n.clip.height <= 0)) continue;
     Color color = g->drawColor();
     color.a *= n.alpha;
+    UiRect rect = n.rect;
+    if (!_pressed.empty()) {
+      for (const SceneObject* o = n.object; o && rect.width == n.rect.width; o = o->parent()) {
+        for (const Pressed& p : _pressed) {
+          if (p.object != o) continue;
+          constexpr float s = Button::kPressedScale;
+          rect = {p.centre.x + (rect.x - p.centre.x) * s, p.centre.y + (rect.y - p.centre.y) * s,
+                  rect.width * s, rect.height * s};
+          break;
+        }
+      }
+    }
     scene().Guard(*g, "drawing",
-                  [&] { g->Populate(list, n.rect, color, ClipVec(n.clipped, n.clip)); });
+                  [&] { g->Populate(list, rect, color, ClipVec(n.clipped, n.clip)); });
   }
   if (InputField* field = _focus.get()) {
     Text* t = field->textComponent.get();

@@ -120,6 +120,11 @@ class UiSystem : public SceneSystem {
   std::vector<Handle<Canvas>> _canvases;  // in the order they were enabled
   std::vector<Canvas*> _sortedRoots;
   std::vector<Node> _nodes;
+  struct Pressed {
+    const SceneObject* object;
+    Vec2 centre;
+  };
+  std::vector<Pressed> _pressed;  // held buttons of this frame's drawing
   int _topModal = -1;
   bool _dirty = true;
   std::vector<Handle<Graphic>> _fades;

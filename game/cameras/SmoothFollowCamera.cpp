@@ -1,10 +1,13 @@
 #include "game/cameras/SmoothFollowCamera.h"
 
+#include <algorithm>
+#include <cmath>
 #include "engine/audio/AudioListener.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
+
 #include "engine/time/Time.h"
 #include "game/core/EventManager.h"
 #include "game/core/Events.h"
@@ -65,10 +68,33 @@ void SmoothFollowCamera::SmoothFollow() {
   const Transform& t = followed->transform();
   const Vec3 targetPosition = t.position();
   const Vec3 wanted = targetPosition + t.rotation() * defaultDistance;
-  transform().SetPosition(
-      math::SmoothDamp(transform().position(), wanted, velocity, distanceDamp, Time::deltaTime()));
+  // The chase runs from where it was without the shake.
+  const Vec3 chased = math::SmoothDamp(transform().position() - _shakeApplied, wanted, velocity,
+                                       distanceDamp, Time::deltaTime());
+  _shakeApplied = Vec3(0);
+  if (_shakeLength > 0) {
+    _shakeTime += Time::deltaTime();
+    const Vec2 o = ShakeOffset(_shakeTime, _shakeLength, _shakeMetres);
+    _shakeApplied = transform().right() * o.x + transform().up() * o.y;
+    if (_shakeTime >= _shakeLength) _shakeLength = 0;
+  }
+  transform().SetPosition(chased + _shakeApplied);
   // The vehicle's own up: the camera rolls with it on slopes.
   transform().LookAt(targetPosition, t.up());
+}
+
+void SmoothFollowCamera::Shake(float seconds, float metres) {
+  _shakeTime = 0;
+  _shakeLength = std::max(seconds, 0.0f);
+  _shakeMetres = std::max(metres, 0.0f);
+}
+
+Vec2 SmoothFollowCamera::ShakeOffset(float elapsed, float seconds, float metres) {
+  if (seconds <= 0 || elapsed >= seconds || elapsed < 0) return Vec2(0);
+  const float left = 1 - elapsed / seconds;
+  const float decay = left * left;
+  // Two unrelated frequencies, so the jolt is not a plain circle.
+  return Vec2(std::sin(elapsed * 47.0f), std::sin(elapsed * 61.0f + 1.3f)) * (metres * decay);
 }
 
 void SmoothFollowCamera::SwitchView(bool on) {

@@ -42,6 +42,12 @@ class SmoothFollowCamera : public Component {
   void HideOrbitCamera();
   // One chase step over this frame's time.
   void SmoothFollow();
+  // A short shake (a crash): the view jolts by up to `metres` and settles over `seconds`. It
+  // is an offset laid over the chase, which itself goes on undisturbed.
+  void Shake(float seconds, float metres);
+  // The shake's offset (metres, in the camera's right and up) `elapsed` seconds into a shake
+  // of `seconds` and `metres`: zero at its end and after, decaying on the way.
+  static Vec2 ShakeOffset(float elapsed, float seconds, float metres);
 
   void Awake() override;
   void Start() override;
@@ -53,6 +59,9 @@ class SmoothFollowCamera : public Component {
 
   float _sceneDamp = 0.3f;  // seconds: distanceDamp as the scene set it
   int _settingsRevision = -1;
+
+  float _shakeTime = 0, _shakeLength = 0, _shakeMetres = 0;
+  Vec3 _shakeApplied{0};  // world offset laid over the last chase step
 
   static inline Handle<SmoothFollowCamera> _instance;
 };

@@ -516,19 +516,14 @@ DataValue Builder::CanvasText(std::string_view name, double fontSize, bool centr
   DataValue t = Object(name);
   // The countdown shows only while the car waits; the wait point turns it on.
   if (centre) t.Set("active", false);
+  // Instruction texts and the wait count-down sit in a band just above the driving controls,
+  // never over the car.
   DataValue rect = Component("RectTransform");
-  if (centre) {
-    rect.Set("anchorMin", DataValue::Numbers({0.5, 0.5}));
-    rect.Set("anchorMax", DataValue::Numbers({0.5, 0.5}));
-    rect.Set("anchoredPosition", DataValue::Numbers({0, -60}));
-    rect.Set("sizeDelta", DataValue::Numbers({300, 200}));
-  } else {
-    rect.Set("anchorMin", DataValue::Numbers({0.5, 0}));
-    rect.Set("anchorMax", DataValue::Numbers({0.5, 0}));
-    rect.Set("pivot", DataValue::Numbers({0.5, 0}));
-    rect.Set("anchoredPosition", DataValue::Numbers({0, 190}));
-    rect.Set("sizeDelta", DataValue::Numbers({1000, 140}));
-  }
+  rect.Set("anchorMin", DataValue::Numbers({0.5, 1}));
+  rect.Set("anchorMax", DataValue::Numbers({0.5, 1}));
+  rect.Set("pivot", DataValue::Numbers({0.5, 1}));
+  rect.Set("anchoredPosition", DataValue::Numbers({-45, -116}));
+  rect.Set("sizeDelta", DataValue::Numbers({440, 80}));
   DataValue text = Component("Text");
   text.Set("text", centre ? "3" : "");
   text.Set("fontSize", fontSize);
@@ -591,7 +586,7 @@ DataValue Builder::Checkpoints(DataValue& canvas) {
         paths.Push("Checkpoints/" + name);
       });
     }
-    if (countdown) Children(canvas).Push(CanvasText("Countdown", 150, true));
+    if (countdown) Children(canvas).Push(CanvasText("Countdown", 64, true));
   }
   DataValue manager = Component("CheckpointManager");
   manager.Set("_checkpoints", std::move(paths));
@@ -683,7 +678,7 @@ DataValue Builder::Rules(DataValue& canvas) {
         const double width = Number(e, "width", path, 7.6, 0.5, 100);
         const std::string n = std::to_string(++instructions);
         const std::string textName = "Instruction " + n + " Text";
-        Children(canvas).Push(CanvasText(textName, 46, false));
+        Children(canvas).Push(CanvasText(textName, 32, false));
         DataValue o = area(name.empty() ? "Instruction " + n : name, Place(e, path), width);
         Components(o).Push(Values({{"type", "Instruction"},
                                    {"_instructionType", type},

@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/level/DriveEffects.h"
 
 namespace pl {
 namespace {
@@ -103,6 +104,9 @@ void CheckpointManager::Next(int index) {
     Log::Info("Checkpoint is ignored.");
     return;
   }
+  if (DriveEffects* fx = DriveEffects::instance())
+    if (const SceneObject* passed = CheckpointAt(_index))
+      fx->CheckpointPassed(passed->transform().position());
   HideCheckpoint(_index);
   _index += 1;
   if (_index < checkpointCount()) {

@@ -13,13 +13,16 @@
 #include "engine/ads/NativeBridge.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/prefs/PreferencesStore.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
 #include "game/core/EventManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/GameEvents.h"
+#include "game/meta/Confetti.h"
 #include "game/services/RemoteSettings.h"
 #include "game/ui/Dialogs.h"
 #include "support/EventRecorder.h"
@@ -221,6 +224,21 @@ TEST_F(GameDialogs, CompletedCardShowsTheSettledRunAndDoublesItOnce) {
   EXPECT_EQ(TextOf("Completed/Header/Title"), "LEVEL 2 PASSED");
   EXPECT_EQ(TextOf("Completed/Stats/Target Time"), "01:05:00");
   EXPECT_EQ(TextOf("Completed/Stats/Points"), "120");
+  // The coins count up to the amount while the stars pop in one after another.
+  // (Open has shown it for about half a second of its 0.8.)
+  const int64_t early = std::stoll(TextOf("Completed/Earned/Amount"));
+  EXPECT_GT(early, 0);
+  EXPECT_LT(early, 120);
+  // Confetti showers over the card, then is gone; it never catches the presses below.
+  const Confetti* confetti =
+      Obj(std::string(kCard) + "Completed/Confetti").GetComponent<Confetti>();
+  ASSERT_NE(confetti, nullptr);
+  EXPECT_GT(confetti->alive(), 40);
+  size_t pieces = 0;
+  for (const UiQuad& q : UiDrawList::Frame().quads)
+    pieces += q.image == TextureLibrary::Get("confetti").get();
+  EXPECT_GT(pieces, 40u);
+  StepSeconds(1.2);
   EXPECT_EQ(TextOf("Completed/Earned/Amount"), "120");
   EXPECT_EQ(std::vector<bool>({Active("Completed/Stars/Star 1"), Active("Completed/Stars/Star 2"),
                                Active("Completed/Stars/Star 3")}),
@@ -234,7 +252,10 @@ TEST_F(GameDialogs, CompletedCardShowsTheSettledRunAndDoublesItOnce) {
   ASSERT_TRUE(NativeBridge::Report(NativeBridge::kFinished));
   Step();
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 1240);
+  StepSeconds(1);  // counting on from 120
   EXPECT_EQ(TextOf("Completed/Earned/Amount"), "240");
+  StepSeconds(1.5);
+  EXPECT_EQ(confetti->alive(), 0);
   EXPECT_EQ(TextOf("Completed/Stats/Points"), "120");
 }
 

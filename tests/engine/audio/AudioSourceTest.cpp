@@ -268,7 +268,7 @@ TEST_F(AudioSourceTest, SceneFieldsAreReadAndBadOnesNamed) {
           Bad{R"("volume": 1.5)", R"(field "volume" expects a number from 0 to 1, got 1.5)"},
           Bad{R"("pitch": 0)", R"(field "pitch" expects a number from 0.05 to 4, got 0)"},
           Bad{R"("clip": "horn")",
-              R"(field "clip" expects a clip name (one of engine, buzz, seatbelt, tap, beep, music) or null, got "horn")"},
+              R"(field "clip" expects a clip name (one of engine, buzz, seatbelt, tap, beep, music, starPop) or null, got "horn")"},
       }) {
     SCOPED_TRACE(b.field);
     const std::string json =

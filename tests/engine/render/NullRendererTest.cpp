@@ -16,6 +16,18 @@
 namespace pl {
 namespace {
 
+// Picture quality is the player's, for the whole process: every test leaves it as it found it.
+class QualityScope {
+ public:
+  explicit QualityScope(bool shadows) : _saved(RenderSettings::quality) {
+    RenderSettings::quality.shadows = shadows;
+  }
+  ~QualityScope() { RenderSettings::quality = _saved; }
+
+ private:
+  RenderQuality _saved;
+};
+
 class NullRendering : public test::World {
  protected:
   void Frame() {
@@ -147,6 +159,7 @@ TEST_F(NullRendering, TheGlowKeywordTogglesAndUnknownNamesChangeNothing) {
 }
 
 TEST_F(NullRendering, EachSubmeshAndExtraMaterialIsOneDrawAndHiddenThingsAreNot) {
+  QualityScope blobs(false);
   Load(R"({"objects": [
     {"name": "Camera", "transform": {"position": [0, 3, -12]}, "components": [{"type": "Camera"}]},
     {"name": "Road", "components": [{"type": "MeshRenderer", "mesh": "RoadStraight", "length": 20,
@@ -167,7 +180,7 @@ TEST_F(NullRendering, EachSubmeshAndExtraMaterialIsOneDrawAndHiddenThingsAreNot)
   EXPECT_EQ(s.meshDraws, 5);
   EXPECT_EQ(s.culled, 1);
   EXPECT_EQ(s.shadowDraws, 1);
-  EXPECT_EQ(s.drawCalls, 5 + 1 + 1);  // and the sky
+  EXPECT_EQ(s.drawCalls, 5 + 1 + 2);  // and the sky: its gradient, the sun and the clouds
   EXPECT_EQ(renderer.plan().blended.size(), 1u);
   // The blob lies on the asphalt under the body, not at the body's underside.
   ASSERT_EQ(renderer.plan().shadows.size(), 1u);
@@ -177,6 +190,42 @@ TEST_F(NullRendering, EachSubmeshAndExtraMaterialIsOneDrawAndHiddenThingsAreNot)
   Obj("Car").SetActive(false);
   Frame();
   EXPECT_EQ(renderer.stats().meshDraws, 5);
+  EXPECT_EQ(renderer.stats().shadowDraws, 0);
+}
+
+// With the shadow map on, a caster's whole object group is drawn into the sun's depth pass
+// (the body marks it; the cabin and wheels cast with it), blended layers let light through,
+// and there are no blobs.
+TEST_F(NullRendering, TheShadowMapDrawsEveryRendererOfACastersGroupAndNoBlobs) {
+  QualityScope shadows(true);
+  Load(R"({"objects": [
+    {"name": "Camera", "transform": {"position": [0, 3, -12]}, "components": [{"type": "Camera"}]},
+    {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "Plane",
+      "size": [100, 1, 100]}]},
+    {"name": "Car", "transform": {"position": [0, 0.02, 5]}, "children": [
+      {"name": "Body", "transform": {"position": [0, 0.6, 0]}, "components": [
+        {"type": "MeshRenderer", "mesh": "Box", "size": [1.8, 0.6, 4], "castShadow": true}]},
+      {"name": "Cabin", "transform": {"position": [0, 1.1, 0]}, "components": [
+        {"type": "MeshRenderer", "mesh": "Box", "size": [1.6, 0.5, 2]}]},
+      {"name": "Glass", "transform": {"position": [0, 1.1, 1]}, "components": [
+        {"type": "MeshRenderer", "mesh": "Quad",
+         "materials": [{"color": [1, 1, 1, 0.4], "blend": "Transparent"}]}]}]},
+    {"name": "Far Car", "transform": {"position": [400, 0, 5]}, "children": [
+      {"name": "Body", "transform": {"position": [0, 0.6, 0]}, "components": [
+        {"type": "MeshRenderer", "mesh": "Box", "size": [1.8, 0.6, 4], "castShadow": true}]}]}
+  ]})");
+  Frame();
+  const FramePlan& plan = renderer.plan();
+  EXPECT_TRUE(plan.shadowMap);
+  EXPECT_TRUE(plan.shadows.empty());
+  ASSERT_EQ(plan.shadowCasters.size(), 2u);  // body and cabin; the far car is out of the box
+  EXPECT_EQ(renderer.stats().shadowDraws, 2);
+  EXPECT_TRUE(plan.cascade.Covers(Obj("Car/Body").transform().position()));
+
+  // A scene that turns its shadows off draws none of either kind.
+  Obj("Camera").AddComponent<RenderSettings>().environment.shadowStrength = 0;
+  Frame();
+  EXPECT_FALSE(renderer.plan().shadowMap);
   EXPECT_EQ(renderer.stats().shadowDraws, 0);
 }
 
@@ -222,7 +271,7 @@ TEST_F(NullRendering, TheSkyDrawsOnlyTheRowsThatDifferFromTheClearColour) {
     }
     EXPECT_EQ(skipped == 0, c.allRows);
     EXPECT_EQ(plan.skyRowCount > 0, c.drawn);
-    EXPECT_EQ(renderer.stats().drawCalls, c.drawn ? 1 : 0);
+    EXPECT_EQ(renderer.stats().drawCalls, c.drawn ? 2 : 0);
   }
 }
 
@@ -261,7 +310,15 @@ TEST_F(NullRendering, TheShowcaseSceneLoadsAndPlansItsDrawsAndShadows) {
   Frame();
   EXPECT_GT(renderer.stats().triangles, 3000);
   EXPECT_GT(renderer.stats().culled, 0);
-  EXPECT_EQ(renderer.stats().shadowDraws, 2);  // the two cars
+  {
+    QualityScope blobs(false);
+    Frame();
+    EXPECT_EQ(renderer.stats().shadowDraws, 2);  // a blob under each of the two cars
+  }
+  QualityScope shadows(true);
+  Frame();
+  EXPECT_TRUE(renderer.plan().shadows.empty());
+  EXPECT_GT(renderer.plan().shadowCasters.size(), 2u);
 }
 
 TEST_F(NullRendering, ScreenshotsNeedAWindow) {

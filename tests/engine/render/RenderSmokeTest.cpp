@@ -12,6 +12,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlesRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/UiDrawList.h"
@@ -132,8 +133,23 @@ TEST_F(RenderSmoke, DrawsTheSceneWithObjectsWhereTheCameraSeesThem) {
   const Rgb behind = At(img, static_cast<int>(corner.x), static_cast<int>(corner.y));
   EXPECT_GT(behind.b, behind.r);
 
-  // The box's blob shadow darkens the asphalt just beside it.
+  // The sun (from above, behind the camera's right shoulder) throws the box's shadow onto the
+  // asphalt to its left and behind it: darker there than on the same asphalt to its right.
+  ASSERT_TRUE(renderer->plan().shadowMap);
   EXPECT_EQ(renderer->stats().shadowDraws, 1);
+  auto brightness = [&img, this](const Vec3& at) {
+    const Vec2 p = Project(at);
+    int sum = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const Rgb c = At(img, static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+        sum += c.r + c.g + c.b;
+      }
+    return sum / 25;
+  };
+  const int shade = brightness({-1.6f, 0.02f, 0.4f});
+  const int lit = brightness({1.6f, 0.02f, 0.4f});
+  EXPECT_LT(shade, lit * 0.8) << "shadow " << shade << ", lit asphalt " << lit;
 
   // One file per process: parallel runs of the suite must not read each other's picture.
   const std::string shot =
@@ -144,6 +160,30 @@ TEST_F(RenderSmoke, DrawsTheSceneWithObjectsWhereTheCameraSeesThem) {
   EXPECT_EQ(loaded->w, 640);
   EXPECT_EQ(loaded->h, 360);
   SDL_FreeSurface(loaded);
+}
+
+// On the low setting the box gets a blob shadow instead, and nothing is drawn into a map.
+TEST_F(RenderSmoke, TheLowQualitySettingDrawsBlobShadows) {
+  const RenderQuality saved = RenderSettings::quality;
+  RenderSettings::quality.shadows = false;
+  Load(
+      SceneLoader::ReadJsonFile(std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/RenderSmoke.json")
+          .dump(),
+      "RenderSmoke");
+  Step();
+  renderer->Render(&scene(), UiDrawList::Frame());
+  RenderSettings::quality = saved;
+  EXPECT_FALSE(renderer->plan().shadowMap);
+  EXPECT_EQ(renderer->plan().shadows.size(), 1u);
+  Image img;
+  ASSERT_TRUE(renderer->ReadPixels(img));
+  // The blob lies under the box's middle, leaning away from the sun: darker than the asphalt
+  // well beside it.
+  const Vec2 under = Project({-1.3f, 0.02f, 0.2f});
+  const Vec2 beside = Project({2.2f, 0.02f, 0.2f});
+  const Rgb a = At(img, static_cast<int>(under.x), static_cast<int>(under.y));
+  const Rgb b = At(img, static_cast<int>(beside.x), static_cast<int>(beside.y));
+  EXPECT_LT(a.r + a.g + a.b, b.r + b.g + b.b);
 }
 
 }  // namespace

@@ -72,6 +72,29 @@ TEST_F(ButtonTest, AClickIsDownAndUpOnTheSameButton) {
   EXPECT_EQ(CallLog::heard, (Heard{"A"}));
 }
 
+// Held, a button presses in: its picture draws a little smaller about its middle, and comes
+// back to full size when let go; the other button is untouched.
+TEST_F(ButtonTest, AHeldButtonPressesIn) {
+  LoadTwoButtons();
+  auto sizeAt = [](Vec2 centre) {
+    Vec2 size(0);
+    for (const UiQuad& q : UiDrawList::Frame().quads)
+      if (glm::distance(q.position, centre) < 1 && q.size.x < 1000) size = q.size;
+    return size;
+  };
+  const Vec2 a{200, 150}, b{500, 150};
+  Step();
+  EXPECT_NEAR(sizeAt(a).x, 200, 0.5f);
+  Down(0, a);
+  Step();
+  EXPECT_NEAR(sizeAt(a).x, 200 * ui::Button::kPressedScale, 0.5f);
+  EXPECT_NEAR(sizeAt(a).y, 100 * ui::Button::kPressedScale, 0.5f);
+  EXPECT_NEAR(sizeAt(b).x, 200, 0.5f);
+  Up(0, a);
+  Step();
+  EXPECT_NEAR(sizeAt(a).x, 200, 0.5f);
+}
+
 TEST_F(ButtonTest, SceneCallsRunFirstAndAFailingListenerSparesTheOthers) {
   LoadObjects(Json::array({CanvasObject(
       "Canvas",

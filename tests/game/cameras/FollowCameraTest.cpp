@@ -105,6 +105,29 @@ TEST_F(FollowCamera, ThePlayersSmoothingSettingReplacesTheScenesValue) {
   PreferencesStore::Install(nullptr);
 }
 
+// A crash jolts the settled camera and it comes back to exactly where the chase has it.
+TEST_F(FollowCamera, AShakeJoltsTheViewAndSettlesBackOntoTheChase) {
+  StepSeconds(3);
+  ExpectNear(CameraPosition(), behindCar, 0.01f);
+  camera->Shake(0.4f, 0.25f);
+  float most = 0;
+  for (int i = 0; i < 12; ++i) {
+    Step();
+    most = std::max(most, glm::distance(CameraPosition(), behindCar));
+  }
+  EXPECT_GT(most, 0.05f);
+  EXPECT_LT(most, 0.26f);
+  StepSeconds(0.5);
+  ExpectNear(CameraPosition(), behindCar, 0.01f);
+  // The offset itself: bounded, decaying, nothing once over.
+  EXPECT_EQ(SmoothFollowCamera::ShakeOffset(0.4f, 0.4f, 1), Vec2(0));
+  EXPECT_EQ(SmoothFollowCamera::ShakeOffset(0.1f, 0, 1), Vec2(0));
+  for (float t = 0; t < 0.4f; t += 0.01f) {
+    const float left = 1 - t / 0.4f;
+    EXPECT_LE(glm::length(SmoothFollowCamera::ShakeOffset(t, 0.4f, 1)), 1.415f * left * left);
+  }
+}
+
 TEST_F(FollowCamera, SetPositionParksTheCameraUntilTheNextHideOrbitCamera) {
   StepSeconds(3);
   camera->SetPosition(Vec3(7, 8, 9), math::Euler(0, 180, 0));

@@ -123,6 +123,7 @@ TEST_F(CompletedDialog, SettlesOncePerAttemptWhateverWayItIsOpenedAgain) {
   EXPECT_EQ(TextOf("Canvas/Coins"), "1120");
   EXPECT_EQ(TextOf("Canvas/Holder/Completed/Points"), "120");
   EXPECT_EQ(TextOf("Canvas/Holder/Completed/Tally"), "120");
+  StepSeconds(1.2);  // the stars pop in one after another
   EXPECT_EQ(StarsShown(), 3);
   ASSERT_TRUE(Active("Canvas/Holder/Completed/DoubleCash"));
 
@@ -163,6 +164,7 @@ TEST_F(CompletedDialog, SettlesOncePerAttemptWhateverWayItIsOpenedAgain) {
   EXPECT_EQ(TextOf("Canvas/Coins"), "1240");
   EXPECT_EQ(TextOf("Canvas/Holder/Completed/Points"), "120");
   EXPECT_EQ(TextOf("Canvas/Holder/Completed/Tally"), "240");
+  StepSeconds(1.2);  // the stars pop in one after another
   EXPECT_EQ(StarsShown(), 3);
   EXPECT_EQ(run->starsAwarded, 3);
   EXPECT_EQ(run->pointsToDouble, 120);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferencesStore.h"
 #include "engine/ui/Text.h"
@@ -13,6 +14,8 @@
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/DurationText.h"
+#include "game/meta/CountUp.h"
+#include "game/meta/StarsController.h"
 #include "game/meta/UI_Controlls_RewindHide.h"
 #include "support/EventRecorder.h"
 #include "support/World.h"
@@ -115,6 +118,7 @@ TEST_F(ResultScreens, SettlementTurnsInfractionsIntoStarsAndPaysTheTally) {
 
     EXPECT_EQ(run->starsAwarded, r.stars);
     EXPECT_EQ(SaveSystem::GetLevelStars(2), r.stars);
+    StepSeconds(1.2);  // the stars pop in one after another
     EXPECT_EQ(StarsShown(), r.stars);
     EXPECT_TRUE(SaveSystem::GetLevelCompleted(2));
     EXPECT_TRUE(SaveSystem::IsLevelUnlocked(3));
@@ -128,12 +132,48 @@ TEST_F(ResultScreens, SettlementTurnsInfractionsIntoStarsAndPaysTheTally) {
   }
 }
 
+// The stars pop in one after another, each with a chime and a size that overshoots and
+// settles exactly back.
+TEST_F(ResultScreens, TheStarsPopInOneAfterAnother) {
+  run->currentLevel = 2;
+  run->numberOfInfractions = 0;
+  run->pointsWon = 10;
+  Open("Completed");
+  EXPECT_EQ(StarsShown(), 0);
+  StepSeconds(0.4);
+  EXPECT_EQ(StarsShown(), 1);
+  StepSeconds(0.35);
+  EXPECT_EQ(StarsShown(), 2);
+  StepSeconds(0.5);
+  EXPECT_EQ(StarsShown(), 3);
+  EXPECT_NE(Obj("Completed/Stars").GetComponent<AudioSource>(), nullptr);
+  EXPECT_FLOAT_EQ(StarsController::PopScale(0, 0.25f), 0.4f);
+  EXPECT_GT(StarsController::PopScale(0.15f, 0.25f), 1.1f);
+  EXPECT_FLOAT_EQ(StarsController::PopScale(0.25f, 0.25f), 1);
+}
+
+TEST(CountUp, CountsFromTheShownFigureToTheNewOneEasingOut) {
+  EXPECT_EQ(CountUp::ValueAt(0, 120, 0, 0.8f), 0);
+  EXPECT_EQ(CountUp::ValueAt(0, 120, 0.8f, 0.8f), 120);
+  EXPECT_EQ(CountUp::ValueAt(0, 120, 5, 0.8f), 120);
+  EXPECT_EQ(CountUp::ValueAt(120, 240, 0.4f, 0.8f), 120 + 105);  // eased: 7/8 of the way
+  EXPECT_EQ(CountUp::ValueAt(50, -30, 0.8f, 0.8f), -30);
+  EXPECT_EQ(CountUp::ValueAt(0, 7, 0.1f, 0), 7);
+  int64_t last = 0;
+  for (float t = 0; t <= 0.8f; t += 0.05f) {
+    const int64_t v = CountUp::ValueAt(0, 1000, t, 0.8f);
+    EXPECT_GE(v, last);
+    last = v;
+  }
+}
+
 TEST_F(ResultScreens, StoredStarsOnlyRiseAndTheLastLevelStillUnlocksTheNext) {
   SaveSystem::SetLevelStars(4, 3);
   run->currentLevel = 4;
   run->numberOfInfractions = 2;
   Open("Completed");
   EXPECT_EQ(run->starsAwarded, 1);
+  StepSeconds(1.2);
   EXPECT_EQ(StarsShown(), 1) << "the row shows this run's stars";
   EXPECT_EQ(SaveSystem::GetLevelStars(4), 3);
   EXPECT_TRUE(SaveSystem::IsLevelUnlocked(5));
