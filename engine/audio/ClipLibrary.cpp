@@ -14,9 +14,9 @@ struct Library {
   std::vector<std::unique_ptr<AudioClip>> owned;
   std::vector<const AudioClip*> all;
   Library() {
-    for (AudioClip (*make)() : {&ClipSynth::EngineLoop, &ClipSynth::Buzz, &ClipSynth::SeatBeltClick,
-                                &ClipSynth::Tap, &ClipSynth::Beep, &ClipSynth::MenuMusic,
-                                &ClipSynth::StarPop}) {
+    for (AudioClip (*make)() :
+         {&ClipSynth::EngineLoop, &ClipSynth::Buzz, &ClipSynth::SeatBeltClick, &ClipSynth::Tap,
+          &ClipSynth::Beep, &ClipSynth::MenuMusic, &ClipSynth::StarPop}) {
       owned.push_back(std::make_unique<AudioClip>(make()));
       all.push_back(owned.back().get());
     }
