@@ -196,7 +196,8 @@ TEST_F(DrivingScreen, EachSteeringOptionLaysTheControlsOutWithoutOverlaps) {
                                                   "HUD/Camera Views/Left", "HUD/Camera Views/Right",
                                                   "HUD/Camera Views/Back"};
   const std::vector<std::string> displays = {"HUD/Timer",  "HUD/XP Feed",     "HUD/Coins",
-                                             "HUD/Points", "HUD/Speed Limit", "HUD/Speed"};
+                                             "HUD/Points", "HUD/Speed Limit", "HUD/Speed",
+                                             "HUD/Plate"};
   const struct {
     int option;
     std::vector<std::string> steering, hidden;
