@@ -373,6 +373,22 @@ struct SkySpriteVertex {
   float uv[2];
   uint8_t rgba[4];
 };
+
+// The vertex layout of sky sprites and particles (both are camera-facing quads of this vertex),
+// for the vertex array bound now.
+void BindSpriteVertexLayout() {
+  const GLsizei stride = sizeof(SkySpriteVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(SkySpriteVertex, direction)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(SkySpriteVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(SkySpriteVertex, rgba)));
+}
+
 constexpr int kClouds = 6;
 constexpr int kSkySprites = 1 + kClouds;  // the sun first, so clouds pass in front of it
 
@@ -1023,16 +1039,7 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.spriteIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * 2), quads.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(SkySpriteVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, direction)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, rgba)));
+    BindSpriteVertexLayout();
   }
   glGenVertexArrays(1, &s.particleVao);
   glGenBuffers(1, &s.particleVbo);
@@ -1040,18 +1047,7 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
   s.BindVao(s.particleVao);
   glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.particleIbo);
-  {
-    const GLsizei stride = sizeof(SkySpriteVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, direction)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(SkySpriteVertex, rgba)));
-  }
+  BindSpriteVertexLayout();
   glGenVertexArrays(1, &s.uiVao);
   glGenBuffers(1, &s.uiVbo);
   glGenBuffers(1, &s.uiIbo);

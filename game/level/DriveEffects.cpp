@@ -12,14 +12,16 @@
 #include "engine/scene/Transform.h"
 #include "game/cameras/SmoothFollowCamera.h"
 #include "game/controls/PlayerVehicle.h"
-#include "game/core/EventManager.h"
 #include "game/core/Events.h"
 
 namespace pl {
 
 PL_COMPONENT(DriveEffects)
 
-void DriveEffects::Describe(Fields<DriveEffects>&) {}
+void DriveEffects::Describe(Fields<DriveEffects>& f) {
+  f.Listen(Events::PlayerCarSpawned, &DriveEffects::FindVehicle);
+  f.Listen(Events::RestartByCollision, &DriveEffects::Crash);
+}
 
 void DriveEffects::Awake() {
   if (!ClaimSingleton(_instance, this)) return;
@@ -92,16 +94,6 @@ void DriveEffects::Awake() {
 ParticleEmitter& DriveEffects::MakeEmitter(const char* name) {
   SceneObject& o = scene().CreateObject(name, &gameObject());
   return o.AddComponent<ParticleEmitter>();
-}
-
-void DriveEffects::OnEnable() {
-  EventManager::StartListening(Events::PlayerCarSpawned, this, &DriveEffects::FindVehicle);
-  EventManager::StartListening(Events::RestartByCollision, this, &DriveEffects::Crash);
-}
-
-void DriveEffects::OnDisable() {
-  EventManager::StopListening(Events::PlayerCarSpawned, this, &DriveEffects::FindVehicle);
-  EventManager::StopListening(Events::RestartByCollision, this, &DriveEffects::Crash);
 }
 
 void DriveEffects::Start() {

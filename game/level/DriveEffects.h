@@ -27,8 +27,6 @@ class DriveEffects : public Component {
   void FindVehicle();
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Update() override;
 
