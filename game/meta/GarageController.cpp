@@ -210,12 +210,18 @@ void GarageController::UnlockVehicleVideo() {
   const int v = View();
   // A video finished for a vehicle that is already owned (bought meanwhile) counts for nothing.
   if (!SaveSystem::IsVehicleUnlocked(v)) {
-    // Counting down from "not set" would skip the count the table asks for.
-    SeedVideoCount(v);
-    SaveSystem::SetUnlockVehicleVideo(v, -1);
-    if (SaveSystem::GetUnlockVehicleVideo(v) <= 0) {
+    bool unlockedNow = false;
+    {
+      // The count and the unlock it earns are stored together.
+      SaveSystem::Batch batch;
+      // Counting down from "not set" would skip the count the table asks for.
+      SeedVideoCount(v);
+      SaveSystem::SetUnlockVehicleVideo(v, -1);
       // Unlocked by videos: the coin price is not charged, so the balance is left as it is.
-      SaveSystem::UnlockVehicle(v);
+      unlockedNow = SaveSystem::GetUnlockVehicleVideo(v) <= 0;
+      if (unlockedNow) SaveSystem::UnlockVehicle(v);
+    }
+    if (unlockedNow) {
       EventManager::Trigger(Events::RefreshCoins);
       EventManager::Trigger(Events::RefreshUI);
       if (::pl::Dialogs* dialogs = Dialogs.get()) dialogs->CloseAllDialogs(true);

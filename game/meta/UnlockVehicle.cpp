@@ -9,8 +9,12 @@ namespace pl {
 PL_COMPONENT(UnlockVehicle)
 
 void UnlockVehicle::Unlock_Vehicle(int vehicle, int price) {
-  SaveSystem::AddPoints(-price, false);
-  SaveSystem::UnlockVehicle(vehicle);
+  {
+    // The coins and the vehicle are stored together: a purchase cut short keeps both or neither.
+    SaveSystem::Batch batch;
+    SaveSystem::AddPoints(-price, false);
+    SaveSystem::UnlockVehicle(vehicle);
+  }
   EventManager::Trigger(Events::RefreshCoins);
   EventManager::Trigger(Events::RefreshUI);
 }

@@ -3,6 +3,7 @@
 // career straight to the level list) that only an unlocked vehicle opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -205,6 +206,9 @@ TEST_F(Garage, BuyingWithCoinsNeedsTheWholePrice) {
     Step();
     EXPECT_EQ(StaticHelper::instance()->currentPrice, 5000);
     if (c.bought) {
+      EXPECT_EQ(PrefsWrites(true), (Writes{"[", "coins=" + std::to_string(c.balance - 5000),
+                                           "vehicle_1_unlocked=1", "]"}))
+          << "the coins and the vehicle are stored in one transaction";
       EXPECT_TRUE(SaveSystem::IsVehicleUnlocked(1));
       EXPECT_EQ(SaveSystem::GetCurrentPoints(), c.balance - 5000);
       EXPECT_FALSE(dialogs().IsShowing()) << "every dialog closes";
@@ -265,8 +269,14 @@ TEST_F(Garage, WatchedVideosUnlockWithoutTouchingTheCoins) {
 
     dialogs().ShowDialog(0);
     FreeCoinsVideo::instance()->ClickWatchUnlockVehicleVideo();
+    Trace::StartCapture();
     NativeBridge::Report("HandleRewardedCallbackFinished");
     Step();
+    const Writes last = PrefsWrites(true);
+    ASSERT_GE(last.size(), 4u);
+    EXPECT_EQ(last.front(), "[");
+    EXPECT_EQ(last.back(), "]") << "the last count and the unlock are stored in one transaction";
+    EXPECT_NE(std::find(last.begin(), last.end(), "vehicle_1_unlocked=1"), last.end());
     EXPECT_TRUE(SaveSystem::IsVehicleUnlocked(1));
     EXPECT_EQ(SaveSystem::GetCurrentPoints(), c.balance) << "an unlock by videos costs no coins";
     EXPECT_FALSE(Active("Canvas/Video Box"));

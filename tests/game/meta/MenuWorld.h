@@ -81,13 +81,17 @@ class MenuWorld : public World {
     Step(frames);
   }
 
-  // Preference writes since the capture started, as "key=value".
-  static std::vector<std::string> PrefsWrites() {
+  // Preference writes since the capture started, as "key=value"; with `batches`, a batch's
+  // start and end show as "[" and "]" (or "] dropped").
+  static std::vector<std::string> PrefsWrites(bool batches = false) {
     std::vector<std::string> out;
     for (const std::string& line : Trace::Captured()) {
       auto j = nlohmann::json::parse(line);
-      if (j["kind"] == "prefs")
+      if (j["kind"] == "prefs") {
         out.push_back(j["key"].get<std::string>() + "=" + j["value"].dump());
+      } else if (batches && j["kind"] == "prefsBatch") {
+        out.push_back(j["op"] == "begin" ? "[" : j["op"] == "commit" ? "]" : "] dropped");
+      }
     }
     return out;
   }
