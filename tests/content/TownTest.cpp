@@ -148,6 +148,7 @@ TEST_F(Town, TheTownsTrafficAndPeopleKeepMovingThroughTheLightsAndCrossings) {
       Obj(std::string(kTown) + "/Practice Ground").transform().TransformPoint(Vec3(38, 0.3f, 0)));
   std::vector<PathFollower*> movers = Followers(std::string(kTown) + "/Traffic");
   ASSERT_EQ(movers.size(), 10u);
+  const size_t carCount = movers.size();
   const std::vector<PathFollower*> people = Followers(std::string(kTown) + "/People");
   movers.insert(movers.end(), people.begin(), people.end());
   std::vector<float> last, travelled(movers.size(), 0);
@@ -167,8 +168,7 @@ TEST_F(Town, TheTownsTrafficAndPeopleKeepMovingThroughTheLightsAndCrossings) {
     SCOPED_TRACE(movers[i]->gameObject().Path());
     EXPECT_LT(longest[i], 40 * 60) << "stood 40 s: a jam";
     // Cars wait at the lights (15 s a red) and for people; people never wait.
-    const bool person = movers[i]->GetSpeed() < 2;
-    EXPECT_GT(travelled[i], person ? 150.0f : 100.0f);
+    EXPECT_GT(travelled[i], i >= carCount ? 150.0f : 100.0f);
   }
 }
 
