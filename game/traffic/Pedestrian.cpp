@@ -5,6 +5,8 @@
 
 #include "engine/Math.h"
 #include "engine/path/PathFollower.h"
+#include "game/core/Events.h"
+#include "game/traffic/PedestrianCrossing.h"
 
 namespace pl {
 
@@ -33,6 +35,12 @@ void Pedestrian::Describe(Fields<Pedestrian>& f) {
   f.Range("_stride", 0.1, 5);
   f.Field("_swing", &Pedestrian::_swing);
   f.Range("_swing", 0, 90);
+  f.Listen(Events::StartRewind, &Pedestrian::RewindStarted);
+  f.Listen(Events::StopRewind, &Pedestrian::RewindStopped);
+}
+
+void Pedestrian::ArriveAt(PedestrianCrossing& crossing) {
+  _crossing.Reset(&crossing);
 }
 
 float Pedestrian::legAngle() const {
@@ -40,13 +48,26 @@ float Pedestrian::legAngle() const {
 }
 
 void Pedestrian::Start() {
-  if (PathFollower* follower = _pathFollower.get()) _lastDistance = follower->distance;
+  if (PathFollower* follower = _pathFollower.get()) {
+    _lastDistance = follower->distance;
+    _walkingSpeed = follower->GetSpeed();
+  }
   Pose();
 }
 
 void Pedestrian::Update() {
   PathFollower* follower = _pathFollower.get();
   if (!follower) return;
+  _waiting = false;
+  if (PedestrianCrossing* crossing = _crossing.get()) {
+    if (crossing->carCount() > 0) {
+      _waiting = true;
+    } else {
+      _crossing.Reset();  // on they go, and do not look again until the next crossing
+    }
+  }
+  // A rewind runs the follower itself; afterwards the person walks on at their own speed.
+  if (!_isRewind) follower->SetSpeed(_waiting ? 0.0f : _walkingSpeed);
   const float moved = std::abs(follower->distance - _lastDistance);
   _lastDistance = follower->distance;
   if (moved <= 0 || moved > kLongestStep) return;

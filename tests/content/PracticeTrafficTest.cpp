@@ -26,6 +26,7 @@
 #include "game/core/StaticHelper.h"
 #include "game/level/GameEvents.h"
 #include "game/level/RewindManager.h"
+#include "game/traffic/Pedestrian.h"
 #include "game/traffic/Radar.h"
 #include "game/traffic/TrafficItem.h"
 #include "game/traffic/TrafficSpawnner.h"
@@ -210,6 +211,12 @@ TEST_F(PracticeTraffic,
   for (int i = 0; i < 20 * 60 && bus.Count("StopRewind") < recorders.size(); ++i) Step();
   ASSERT_EQ(bus.Count("Rewind"), 1u);
   ASSERT_EQ(bus.Count("StopRewind"), recorders.size()) << "every recorder's";
+  // The rewind leaves every follower at 4 m/s; the town's people walk on at their own pace.
+  Step(2);
+  std::vector<Pedestrian*> people;
+  scene().FindObjectsOfType(people);
+  ASSERT_FALSE(people.empty());
+  for (Pedestrian* p : people) EXPECT_EQ(p->_pathFollower->GetSpeed(), p->walkingSpeed());
   // Recording began with the first press on the gas; the histories hold the last 5.02 s.
   const double target = crashAt - 5.02;
   const Snapshot* before = &history.front();

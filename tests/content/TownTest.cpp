@@ -148,7 +148,6 @@ TEST_F(Town, TheTownsTrafficAndPeopleKeepMovingThroughTheLightsAndCrossings) {
       Obj(std::string(kTown) + "/Practice Ground").transform().TransformPoint(Vec3(38, 0.3f, 0)));
   std::vector<PathFollower*> movers = Followers(std::string(kTown) + "/Traffic");
   ASSERT_EQ(movers.size(), 10u);
-  const size_t carCount = movers.size();
   const std::vector<PathFollower*> people = Followers(std::string(kTown) + "/People");
   movers.insert(movers.end(), people.begin(), people.end());
   std::vector<float> last, travelled(movers.size(), 0);
@@ -167,8 +166,9 @@ TEST_F(Town, TheTownsTrafficAndPeopleKeepMovingThroughTheLightsAndCrossings) {
   for (size_t i = 0; i < movers.size(); ++i) {
     SCOPED_TRACE(movers[i]->gameObject().Path());
     EXPECT_LT(longest[i], 40 * 60) << "stood 40 s: a jam";
-    // Cars wait at the lights (15 s a red) and for people; people never wait.
-    EXPECT_GT(travelled[i], i >= carCount ? 150.0f : 100.0f);
+    // Cars wait at the lights (15 s a red) and for people, people for a car on a crossing: all
+    // still cover the distance of more than 80 s of unhindered walking or 12 s of driving.
+    EXPECT_GT(travelled[i], 100.0f);
   }
 }
 
@@ -242,6 +242,37 @@ TEST_F(Town, ATrafficCarStandsForAPersonOnItsLaneAndDrivesOnOnceTheyAreAcross) {
   ASSERT_GT(acrossAt, 0) << "the person never got across";
   EXPECT_NEAR(car.GetSpeed(), 8, 0.1f) << "back at its speed";
   EXPECT_GT(car.transform().position().z, 60) << "and well on its way";
+}
+
+// A person of the real template arrives at a crossing with a car standing on it.
+constexpr const char* kBlockedCrossingScene = R"({"objects": [
+  {"name": "Walk", "components": [{"type": "WaypointPath",
+    "waypoints": [[-8, 0, 30], [8, 0, 30]]}]},
+  {"name": "Crossing", "transform": {"position": [0, 0, 30]}, "components": [
+    {"type": "BoxCollider", "isTrigger": true, "center": [0, 1, 0], "size": [8.2, 2, 3]},
+    {"type": "PedestrianCrossing"}]},
+  {"name": "Car", "tag": "Traffic", "transform": {"position": [1.75, 0, 30]}, "components": [
+    {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+    {"type": "BoxCollider", "center": [0, 0.8, 0], "size": [1.7, 1.2, 3.9]}]},
+  {"name": "Person", "template": "Pedestrian", "overrides": [
+    {"object": "", "component": "PathFollower", "values": {"path": "Walk", "loops": 1}}]}
+]})";
+
+TEST_F(Town, APersonWaitsAtTheKerbWhileACarStandsOnTheCrossingAndThenCrosses) {
+  Load(kBlockedCrossingScene, "Game");
+  SceneObject& person = Obj("Person");
+  Pedestrian& walker = *person.GetComponent<Pedestrian>();
+  StepSeconds(8);
+  EXPECT_TRUE(walker.waiting());
+  const float kerb = person.transform().position().x;
+  EXPECT_LT(kerb, -3.6f) << "stepped onto the road";
+  EXPECT_GT(kerb, -4.6f) << "stopped short of the kerb";
+  StepSeconds(2);
+  EXPECT_EQ(person.transform().position().x, kerb) << "stood there";
+  Obj("Car").SetActive(false);  // it drives off
+  StepSeconds(11);
+  EXPECT_FALSE(walker.waiting());
+  EXPECT_NEAR(person.transform().position().x, 8, 0.1f) << "across";
 }
 
 }  // namespace
