@@ -26,6 +26,7 @@
 #include "game/core/StaticHelper.h"
 #include "game/level/GameEvents.h"
 #include "game/level/RewindManager.h"
+#include "game/traffic/Pedestrian.h"
 #include "game/traffic/Radar.h"
 #include "game/traffic/TrafficItem.h"
 #include "game/traffic/TrafficSpawnner.h"
@@ -48,9 +49,14 @@ class PracticeTraffic : public test::World {
     SaveSystem::SetSelectedVehicle(0);
     SceneManager::LoadScene("Game");
     Step(2);
-    scene().FindObjectsOfType(spawners);
+    ground = &Obj("Free Mode/Town/Practice Ground");
+    // The practice ground's own traffic, not the rest of the town's cars and people.
+    std::vector<TrafficSpawnner*> all;
+    scene().FindObjectsOfType(all);
+    for (TrafficSpawnner* spawner : all)
+      if (spawner->gameObject().Path().starts_with(ground->Path() + "/"))
+        spawners.push_back(spawner);
     ASSERT_FALSE(spawners.empty());
-    ground = &Obj("Free Mode/Practice Ground");
     for (TrafficSpawnner* spawner : spawners)
       for (const auto& path : spawner->_pathFollowers)
         for (const auto& f : path) cars.push_back(f.get());
@@ -196,10 +202,21 @@ TEST_F(PracticeTraffic,
   for (PathFollower* car : cars) EXPECT_TRUE(car->isPaused());
 
   // The pre-crash dialog's rewind: the video, then the rewind of everything.
+  // Every recorder of the scene winds back: these cars, the rest of the town's cars and people,
+  // and the player's car.
+  std::vector<RewindManager*> recorders;
+  scene().FindObjectsOfType(recorders);
+  ASSERT_GT(recorders.size(), cars.size());
   scene().FindObjectOfType<GameEvents>()->ClickRewindTime();
-  for (int i = 0; i < 20 * 60 && bus.Count("StopRewind") < cars.size() + 1; ++i) Step();
+  for (int i = 0; i < 20 * 60 && bus.Count("StopRewind") < recorders.size(); ++i) Step();
   ASSERT_EQ(bus.Count("Rewind"), 1u);
-  ASSERT_EQ(bus.Count("StopRewind"), cars.size() + 1) << "every car and the player's";
+  ASSERT_EQ(bus.Count("StopRewind"), recorders.size()) << "every recorder's";
+  // The rewind leaves every follower at 4 m/s; the town's people walk on at their own pace.
+  Step(2);
+  std::vector<Pedestrian*> people;
+  scene().FindObjectsOfType(people);
+  ASSERT_FALSE(people.empty());
+  for (Pedestrian* p : people) EXPECT_EQ(p->_pathFollower->GetSpeed(), p->walkingSpeed());
   // Recording began with the first press on the gas; the histories hold the last 5.02 s.
   const double target = crashAt - 5.02;
   const Snapshot* before = &history.front();

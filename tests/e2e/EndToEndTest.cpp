@@ -560,5 +560,24 @@ TEST(EndToEnd, AReplayedDriveEndsWithTheStoredHashAndOneChangedInputChangesIt) {
   EXPECT_NE(hashOf("replay-changed", changed), stored);
 }
 
+// Free driving in the town, by the program as a player starts it: full gas up the ring road into
+// the back of the traffic ahead (in a lesson that is a crash: PracticeTrafficTest). Nothing is
+// scored, and running into cars ends nothing.
+TEST(EndToEnd, AFreeDriveIntoTrafficIsNeitherScoredNorEnded) {
+  GameRun run("free-drive");
+  const std::string input = run.Write("gas.json", R"([
+ {"time": 0.5, "kind": "axis", "name": "Throttle", "value": 1}
+])");
+  ASSERT_EQ(run.Parkline("--scene Game --mode free --seconds 25 --input " + input), 0)
+      << run.output;
+  const std::vector<Json> trace = run.Trace();
+  EXPECT_NE(Find(trace, [](const Json& r) { return IsEvent(r, "LevelSetup"); }), std::string::npos);
+  EXPECT_NE(Find(trace, [](const Json& r) { return IsEvent(r, "CarMoved"); }), std::string::npos);
+  EXPECT_EQ(Find(trace, [](const Json& r) { return IsEvent(r, "RestartByCollision"); }),
+            std::string::npos);
+  EXPECT_EQ(Find(trace, [](const Json& r) { return r.value("kind", "") == "xp"; }),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace pl
