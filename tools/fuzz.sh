@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs the libFuzzer targets (ASan and UBSan, clang) for a while each, seeded from the shipped
-# content and fuzz/corpus. New inputs that reach new code stay in build/fuzz/work; a crash is
+# Runs the libFuzzer targets for a while each, seeded from the shipped content and fuzz/corpus.
+# They come from the sanitizer build (the asan preset: clang, ASan, UBSan, libFuzzer coverage),
+# the same build whose test suite CI runs. New inputs that reach new code stay in
+# build/asan/fuzz-work; a crash is
 # written into fuzz/corpus/NAME/, where the ordinary test suite replays it from then on.
 #   tools/fuzz.sh [SECONDS_PER_TARGET=60] [TARGET...]
 set -euo pipefail
@@ -10,23 +12,23 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(SceneLoader RemoteSettings TargetTime ScriptedInput Picture StoreValues)
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
 
 declare -A seeds=([SceneLoader]="content/scenes content/templates" [ScriptedInput]="tests/replays")
 export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 for t in "${targets[@]}"; do
-  work=build/fuzz/work/$t
+  work=build/asan/fuzz-work/$t
   mkdir -p "$work" "fuzz/corpus/$t"
   # shellcheck disable=SC2086
-  if build/fuzz/fuzz/fuzz_$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if build/asan/fuzz/fuzz_$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="fuzz/corpus/$t/finding-" -print_final_stats=1 \
-      "$work" "fuzz/corpus/$t" ${seeds[$t]:-} > "build/fuzz/work/$t.log" 2>&1; then
-    echo "$t: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/work/$t.log" | grep -o '[0-9]*$') runs, no finding"
+      "$work" "fuzz/corpus/$t" ${seeds[$t]:-} > "build/asan/fuzz-work/$t.log" 2>&1; then
+    echo "$t: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/asan/fuzz-work/$t.log" | grep -o '[0-9]*$') runs, no finding"
   else
     status=1
-    echo "$t: FINDING (see build/fuzz/work/$t.log and fuzz/corpus/$t/finding-*)"
+    echo "$t: FINDING (see build/asan/fuzz-work/$t.log and fuzz/corpus/$t/finding-*)"
   fi
 done
 exit $status
