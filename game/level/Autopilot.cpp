@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -296,6 +297,17 @@ void Autopilot::PlanCourse(const Vec3& from, float cruise) {
   const Vec3 bayMiddle =
       hasBay ? Flat(0.5f * (VolumeCentre(*bayFront) + VolumeCentre(*bayRear))) : from;
 
+  // The roads as drawn, to keep to the right-hand lane through checkpoints across a road.
+  std::vector<AutopilotRoad> roads;
+  std::vector<MeshRenderer*> meshes;
+  scene().FindObjectsOfType(meshes);
+  for (const MeshRenderer* m : meshes) {
+    const MeshDesc& d = m->shape;
+    if (d.shape != MeshShape::RoadStraight && d.shape != MeshShape::RoadCurve) continue;
+    roads.push_back({m->transform().position(), m->transform().rotation(),
+                     d.shape == MeshShape::RoadCurve, d.length, d.radius, d.angle, d.width});
+  }
+
   const int count = course.checkpointCount();
   for (int k = course.currentIndex(); k < count; ++k) {
     SceneObject* cp = course._checkpoints[static_cast<size_t>(k)].get();
@@ -322,10 +334,10 @@ void Autopilot::PlanCourse(const Vec3& from, float cruise) {
         break;
       }
     }
-    AutopilotPlan::AddPassage(
-        leg, centre, AutopilotPlan::PassageDirection(cp->transform().rotation(), prev, next),
-        cruise);
-    prev = centre;
+    const Vec3 direction = AutopilotPlan::PassageDirection(cp->transform().rotation(), prev, next);
+    const Vec3 passage = AutopilotPlan::KeepRight(roads, centre, direction);
+    AutopilotPlan::AddPassage(leg, passage, direction, cruise);
+    prev = passage;
   }
   if (!hasBay) {
     leg.points.back().speed = 0;
