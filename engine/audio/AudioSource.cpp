@@ -85,7 +85,7 @@ void AudioSource::Play() {
   }
   CatchUpAll();
   _paused = false;
-  Start(_main, *_clip, _loop, 1.0f);
+  StartVoice(_main, *_clip, _loop, 1.0f);
   for (Voice& v : _oneShots) Send(v);
 }
 
@@ -104,7 +104,7 @@ void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
     }
     if (v.startOrder < slot->startOrder) slot = &v;
   }
-  Start(*slot, clip, false, Clamp01(volumeScale));
+  StartVoice(*slot, clip, false, Clamp01(volumeScale));
 }
 
 void AudioSource::Stop() {
@@ -219,7 +219,7 @@ void AudioSource::CatchUpAll() {
   for (Voice& v : _oneShots) CatchUp(v);
 }
 
-void AudioSource::Start(Voice& v, const AudioClip& clip, bool loop, float volumeScale) {
+void AudioSource::StartVoice(Voice& v, const AudioClip& clip, bool loop, float volumeScale) {
   End(v);
   v = Voice{};
   v.clip = &clip;

@@ -92,7 +92,7 @@ class AudioSource : public Component {
   double Uncounted(const Voice& v) const;
   void CatchUp(Voice& v);
   void CatchUpAll();
-  void Start(Voice& v, const AudioClip& clip, bool loop, float volumeScale);
+  void StartVoice(Voice& v, const AudioClip& clip, bool loop, float volumeScale);
   void End(Voice& v);
   void Send(Voice& v);
   // Called by AudioSystem once a frame after LateUpdate.
