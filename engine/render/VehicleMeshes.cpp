@@ -135,11 +135,14 @@ void BuildWheel(Mesh& m, const MeshDesc& d, bool oneSubmesh) {
   // Half a tyre, from the tread's middle to the rim: the other half is its mirror.
   const std::vector<P> tyre = {{0, R}, {w - shoulder, R}, {w, R - shoulder}, {w, rim}};
   // The lip slopes down into the dish; the hub stands out of it with a flat cap.
-  const std::vector<P> face = {{w, rim},
-                               {w - dish, 0.85f * rim},
-                               {w - dish, hub},
-                               {w - 0.5f * dish, 0.8f * hub},
-                               {w - 0.5f * dish, 0}};
+  // The painted wheel (traffic, seen from afar and many at once) leaves the hub out.
+  const std::vector<P> face = oneSubmesh
+                                  ? std::vector<P>{{w, rim}, {w - dish, 0.85f * rim}, {w - dish, 0}}
+                                  : std::vector<P>{{w, rim},
+                                                   {w - dish, 0.85f * rim},
+                                                   {w - dish, hub},
+                                                   {w - 0.5f * dish, 0.8f * hub},
+                                                   {w - 0.5f * dish, 0}};
   const int seg = d.segments;
   auto lathe = [&](const std::vector<P>& profile, float side) {
     for (size_t i = 0; i + 1 < profile.size(); ++i) {

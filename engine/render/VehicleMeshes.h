@@ -21,8 +21,9 @@ void BuildRoundedBox(Mesh& m, const MeshDesc& d);
 // Wheel: axle along x, centred; `radius` to the tread, `height` across the tyre, `rimRadius` to
 // the rim's lip, `spokes` bars on each face (0: a plain disc), `segments` around. Both faces are
 // alike, so one shape serves the left and right wheels. Submesh 0 the tyre, submesh 1 the rim.
-// PaintedWheel (`oneSubmesh`): the same in one submesh, the tyre on v 0.25 and the rim on v 0.75
-// of its uv, for the `wheel` picture: one draw for a wheel that cannot be batched (it spins).
+// PaintedWheel (`oneSubmesh`): the same without the raised hub, in one submesh, the tyre on v 0.25
+// and the rim on v 0.75 of its uv, for the `wheel` picture: one draw for a wheel that cannot be
+// batched (it spins).
 void BuildWheel(Mesh& m, const MeshDesc& d, bool oneSubmesh);
 
 // The checks of both shapes; throws std::invalid_argument naming the bad size.

@@ -146,19 +146,26 @@ TEST(VehicleMeshes, AWheelIsAsLargeAsItsTyreWithTheRimSetIn) {
       << "spokes add bars";
 }
 
-// The painted wheel is the same shape in one submesh: its tyre on the picture's rubber half and
-// its rim on the metal half.
+// The painted wheel is the same tyre over a plainer rim in one submesh: its tyre on the
+// picture's rubber half and its rim on the metal half.
 TEST(VehicleMeshes, APaintedWheelIsOneDrawWithTheRimOnItsOwnHalfOfThePicture) {
   MeshDesc painted = Wheel(0.31f, 0.22f, 0.19f, 5);
   painted.shape = MeshShape::PaintedWheel;
   const std::unique_ptr<Mesh> one = MeshLibrary::Build(painted);
   const std::unique_ptr<Mesh> two = MeshLibrary::Build(Wheel(0.31f, 0.22f, 0.19f, 5));
   ASSERT_EQ(one->submeshes.size(), 1u);
-  EXPECT_EQ(one->indices, two->indices);
+  EXPECT_EQ(one->boundsMin, two->boundsMin);
+  EXPECT_EQ(one->boundsMax, two->boundsMax);
+  EXPECT_LT(one->triangleCount(), two->triangleCount());
+  ExpectFacesAgreeWithNormals(*one);
+  // The tyre's triangles come first, as many as in the two-part wheel's tyre submesh.
   const uint32_t rimFirst = two->submeshes[1].firstIndex;
   for (uint32_t i = 0; i < one->indices.size(); ++i) {
-    const float v = one->vertices[one->indices[i]].uv.y;
-    ASSERT_EQ(v, i < rimFirst ? 0.25f : 0.75f) << "index " << i;
+    const MeshVertex& v = one->vertices[one->indices[i]];
+    ASSERT_EQ(v.uv.y, i < rimFirst ? 0.25f : 0.75f) << "index " << i;
+    if (i >= rimFirst) {
+      ASSERT_LE(std::hypot(v.position.y, v.position.z), 0.19f + 1e-4f);
+    }
   }
 }
 
