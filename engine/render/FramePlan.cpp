@@ -141,7 +141,6 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
       continue;
     }
     const float depth = glm::dot((lo + hi) * 0.5f - cameraPosition, forward);
-    const float nearest = depth - glm::dot((hi - lo) * 0.5f, glm::abs(forward));
     const bool flat =
         hi.y - lo.y <= kFlatHeight && std::max(hi.x - lo.x, hi.z - lo.z) >= kFlatWidth;
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
@@ -164,7 +163,6 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
       item.mirrored = mirrored;
       item.flat = flat;
       item.top = hi.y;
-      item.nearShadows = nearest < environment.shadowDistance;
       (IsBlended(m.blend) ? blended : opaque).push_back(item);
       triangles += static_cast<int>(mesh->submeshes[s].indexCount / 3);
     }

@@ -34,9 +34,6 @@ struct DrawItem {
   // them, so they draw after everything else that is opaque, the highest first.
   bool flat = false;
   float top = 0;  // metres: the top of its bounds
-  // Some of it lies within the shadow distance; wholly beyond it the map would leave every
-  // pixel in full sun, so it is drawn without reading the map.
-  bool nearShadows = true;
 };
 
 struct ShadowItem {

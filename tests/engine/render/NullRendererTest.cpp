@@ -235,8 +235,8 @@ TEST_F(NullRendering, TheShadowMapDrawsEveryRendererOfACastersGroupAndNoBlobs) {
 
 // A ground's centre often lies nearer than what stands on it: flat surfaces draw after the
 // rest of the opaque things, the highest first, so the depth test spares the pixels under a
-// road or a house. Things wholly beyond the shadow distance skip the map.
-TEST_F(NullRendering, FlatSurfacesDrawLastAndFarThingsSkipTheShadowMap) {
+// road or a house.
+TEST_F(NullRendering, FlatSurfacesDrawLastTheHighestFirst) {
   QualityScope shadows(true);
   Load(R"({"objects": [
     {"name": "Camera", "transform": {"position": [0, 2, 0]}, "components": [{"type": "Camera"}]},
@@ -260,8 +260,6 @@ TEST_F(NullRendering, FlatSurfacesDrawLastAndFarThingsSkipTheShadowMap) {
     if (order.empty() || order.back() != name) order.push_back(name);
   }
   EXPECT_EQ(order, (std::vector<std::string>{"House", "Far House", "Road", "Car Park", "Ground"}));
-  for (const DrawItem& d : renderer.plan().opaque)
-    EXPECT_EQ(d.nearShadows, d.mesh != Mr("Far House").mesh().get());
 }
 
 // Only the rows of the sky grid that still show a gradient are drawn; every row left out must
