@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/log/Log.h"
+#include "engine/log/Trace.h"
 #include "engine/net/Application.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/DataFile.h"
@@ -124,16 +126,22 @@ int ProveCourse(const Options& o) {
   }
   Application::SetHeadless(true);
   AudioDevice::SetHeadless(true);
+  // With --autopilot the autopilot's decisions are shown, as in a driven run.
+  if (o.autopilot) Log::SetLevel(LogLevel::Debug);
+  if (!o.traceFile.empty() && !Trace::OpenFile(o.traceFile)) return 2;
   const ProofResult r = CourseProver::Prove(course, o.vehicle.value_or(0), o.prove);
   for (const std::string& p : r.problems) std::fprintf(stderr, "%s\n", p.c_str());
   if (r.proven) {
-    std::printf("%s: proven: %d stars, parked after %.1f s of a %.0f s target; proof took %.3f s\n",
-                o.prove.c_str(), r.stars, r.driveSeconds, r.targetSeconds, r.wallSeconds);
+    std::printf(
+        "%s: proven: %d stars, parked after %.1f s of a %.0f s target; proof took %.3f s (%.3f s "
+        "building the scene)\n",
+        o.prove.c_str(), r.stars, r.driveSeconds, r.targetSeconds, r.wallSeconds, r.loadSeconds);
     return 0;
   }
   std::printf("%s: not proven: %s (%d stars, %.1f s of a %.0f s target; proof took %.3f s)\n",
               o.prove.c_str(), r.why.c_str(), r.stars, r.driveSeconds, r.targetSeconds,
               r.wallSeconds);
+  Trace::Close();
   return 5;
 }
 

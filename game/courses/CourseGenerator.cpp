@@ -81,14 +81,15 @@ struct VehicleClass {
   int width;                 // road width, half metres
   std::array<int, 3> radii;  // curve radii to choose from, half metres
   int barrier;               // gate barriers fit its road (posts stand beside a 7 m road)
-  const char* label;
+  int parkedApart;           // m from a reverse bay's middle to the parked cars beside it
+  int reverseSeconds;        // s more the target time gives a long vehicle backing in
 };
 
 constexpr std::array<VehicleClass, CourseGenerator::kVehicleClasses> kClasses{{
-    {14, {28, 32, 36}, 1, "car"},
-    {14, {24, 28, 32}, 1, "forklift"},
-    {18, {40, 44, 48}, 0, "bus"},
-    {18, {36, 40, 44}, 0, "lorry"},
+    {14, {28, 32, 36}, 1, 6, 0},
+    {14, {24, 28, 32}, 1, 6, 0},
+    {18, {40, 44, 48}, 0, 9, 30},
+    {18, {36, 40, 44}, 0, 9, 15},
 }};
 
 // ---- the layout ----------------------------------------------------------------------------
@@ -141,9 +142,10 @@ Piece MakeTurn(Kind kind, const Pose& from, int turn, int radius, int width) {
   return p;
 }
 
-// A piece fits when it keeps clear of every piece but the one it joins.
+// A piece fits when it keeps clear of every piece but the two before it (the one it joins and
+// the one that one joins: a quarter turn always leads away from the straight before it).
 bool Fits(const std::vector<Piece>& pieces, const Box& box) {
-  for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+  for (size_t i = 0; i + 2 < pieces.size(); ++i) {
     if (pieces[i].box.Grown(kClearance).Overlaps(box)) return false;
   }
   return true;
@@ -330,10 +332,10 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
     }
     if (p.kind != Kind::Straight) continue;
     const double len = M(p.length);
-    if (isLast) {
-      checkpoints.Push(Place(n, 8, 0));
-      continue;
-    }
+    // The autopilot drives straight from one checkpoint to the next, so every turn has one
+    // just before it and one just after it: the line between them stays on the road.
+    if (!first) checkpoints.Push(Place(n, 4, 0));
+    if (isLast) continue;
     // A straight in the middle may hold the lesson's wait point, a speed limit or a slow-down.
     const bool middle = !first && !isLast;
     if (middle && d >= 3 && !waitSet) {
@@ -343,8 +345,9 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
     } else {
       checkpoints.Push(Place(n, first ? 35 : len / 2, 0));
     }
+    checkpoints.Push(Place(n, len - 2, 0));
     if (middle && d >= 3 && !limitSet) {
-      DataValue sign = Place(n, 4, laneSide);
+      DataValue sign = Place(n, 8, laneSide);
       sign = With(sign, "template", "SpeedLimit30");
       sign = With(sign, "speedLimit", 30);
       rules.Push(std::move(sign));
@@ -367,7 +370,7 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
   }
   // Speed limits lift again on the last straight.
   if (limitSet) {
-    DataValue sign = Place(last, 3, laneSide);
+    DataValue sign = Place(last, 12, laneSide);
     sign = With(sign, "template", "SpeedLimit50");
     sign = With(sign, "speedLimit", 50);
     rules.Push(std::move(sign));
@@ -421,7 +424,7 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
       line.Set("facing", -90);
       surfaces.Push(With(line, "template", "BayLine"));
     }
-    for (double s : {-6.0, 6.0}) {
+    for (double s : {-1.0 * vc.parkedApart, 1.0 * vc.parkedApart}) {
       DataValue car = Place(last, at + s, -6 - widen);
       car.Set("facing", -90);
       scenery.Push(With(car, "parkedCar", ParkedColour(rng)));
@@ -483,7 +486,8 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
 
   // Time: the route at the pace a careful driver keeps (4.5 m/s), the wait points and the
   // parking, rounded up to ten seconds.
-  const long seconds = routeHalfMetres / 9 + 11 * waits + (reverse ? 40 : 20) + 10 * (d >= 3);
+  const long seconds =
+      routeHalfMetres / 9 + 11 * waits + (reverse ? 40 + vc.reverseSeconds : 20) + 10 * (d >= 3);
   const long target = (seconds + 9) / 10 * 10;
   char time[48];
   std::snprintf(time, sizeof time, "%02ld:%02ld:%02ld", target / 3600, target / 60 % 60,

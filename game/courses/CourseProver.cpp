@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferencesStore.h"
 #include "engine/scene/ContentReport.h"
@@ -34,7 +35,10 @@ class Isolation {
         _input(FrameLoop::InputHook()),
         _render(FrameLoop::RenderHook()),
         _gameMode(StaticHelper::gameMode),
-        _generated(GeneratedLesson::Current()) {
+        _generated(GeneratedLesson::Current()),
+        _master(AudioListener::masterVolume()) {
+    // Nothing of the proof is heard: the player is looking at the menu it was asked from.
+    AudioListener::SetMasterVolume(0);
     FrameLoop::SetInputHook(nullptr);
     FrameLoop::SetRenderHook(nullptr);
   }
@@ -44,6 +48,7 @@ class Isolation {
     FrameLoop::SetInputHook(std::move(_input));
     FrameLoop::SetRenderHook(std::move(_render));
     StaticHelper::gameMode = _gameMode;
+    AudioListener::SetMasterVolume(_master);
     if (_generated) {
       GeneratedLesson::Set(*_generated);
     } else {
@@ -58,6 +63,7 @@ class Isolation {
   std::function<void()> _input, _render;
   int _gameMode;
   std::optional<GeneratedCourse> _generated;
+  float _master;
   FrameWallClock _clock;
 };
 
@@ -98,6 +104,7 @@ ProofResult CourseProver::Prove(const DataValue& course, int vehicle, const std:
   } catch (const ContentError& e) {
     return finish(std::string("the scene: ") + e.what());
   }
+  r.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   const int key = 0;
   EventManager::StartListening(Events::SuccessfulParking, &key, [&] { parked = true; });
   EventManager::StartListening(Events::RestartByCollision, &key, [&] { crashed = true; });

@@ -21,6 +21,7 @@ struct ProofResult {
   double driveSeconds = 0;   // game seconds from the load to the parking
   double targetSeconds = 0;  // the course's target time
   double wallSeconds = 0;    // real seconds the whole proof took
+  double loadSeconds = 0;    // of which building the scene
 };
 
 class CourseProver {

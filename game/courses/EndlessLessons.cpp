@@ -96,6 +96,10 @@ bool EndlessLessons::HasPending() {
   return PendingSlot().has_value();
 }
 
+void EndlessLessons::CancelPending() {
+  PendingSlot().reset();
+}
+
 bool EndlessLessons::RunPending() {
   if (!PendingSlot()) return false;
   const Pending p = *PendingSlot();

@@ -56,6 +56,7 @@ class EndlessLessons {
   // Asks for a lesson to play; it is looked for and started at the next RunPending.
   static void Request(LessonKind kind, int vehicle);
   static bool HasPending();
+  static void CancelPending();
   // Proves the requested lesson and loads the "Game" scene with it; with none proven, logs and
   // reloads the scene that was running. Returns whether there was a request.
   static bool RunPending();

@@ -35,32 +35,32 @@ class CourseProverTest : public test::World {
   }
 };
 
-// A few seeds of every vehicle and difficulty (tools/prove-seeds.sh sweeps 200 each).
-TEST_F(CourseProverTest, GeneratedLessonsAreProvenInsideTheirTargetTime) {
-  int proven = 0, total = 0;
+// A seed of every difficulty for each vehicle (tools/prove-seeds.sh sweeps 200 of each).
+class ProvenSweep : public CourseProverTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProvenSweep, GeneratedLessonsAreProvenInsideTheirTargetTime) {
+  const int vehicle = GetParam();
+  int proven = 0;
   double worst = 0;
-  std::vector<std::string> failures;
-  for (int vehicle = 0; vehicle < CourseGenerator::kVehicleClasses; ++vehicle) {
-    for (int d = 1; d <= 5; ++d) {
-      const CourseRequest r{static_cast<uint32_t>(100 + d), vehicle, d};
-      const ProofResult p = CourseProver::Prove(CourseGenerator::Generate(r), vehicle, "sweep");
-      total++;
-      worst = std::max(worst, p.wallSeconds);
-      if (p.proven) {
-        proven++;
-        EXPECT_EQ(p.stars, 3);
-        EXPECT_LE(p.driveSeconds, p.targetSeconds);
-        EXPECT_GT(p.driveSeconds, 10) << "it was driven, not skipped";
-      } else {
-        failures.push_back("vehicle " + std::to_string(vehicle) + " difficulty " +
-                           std::to_string(d) + ": " + p.why);
-      }
+  for (int d = 1; d <= 5; ++d) {
+    const CourseRequest r{static_cast<uint32_t>(100 + d), vehicle, d};
+    const ProofResult p = CourseProver::Prove(CourseGenerator::Generate(r), vehicle, "sweep");
+    worst = std::max(worst, p.wallSeconds);
+    if (!p.proven) {
+      std::printf("  not proven: vehicle %d difficulty %d: %s\n", vehicle, d, p.why.c_str());
+      ADD_FAILURE() << "vehicle " << vehicle << " difficulty " << d << ": " << p.why;
+      continue;
     }
+    proven++;
+    EXPECT_EQ(p.stars, 3);
+    EXPECT_LE(p.driveSeconds, p.targetSeconds);
+    EXPECT_GT(p.driveSeconds, 10) << "it was driven, not skipped";
   }
-  std::printf("proven %d of %d; slowest proof %.3f s\n", proven, total, worst);
-  for (const std::string& f : failures) std::printf("  %s\n", f.c_str());
-  EXPECT_GE(proven * 100, total * 95) << "at least 95 % proven";
+  std::printf("vehicle %d: proven %d of 5; slowest proof %.3f s\n", vehicle, proven, worst);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryVehicle, ProvenSweep,
+                         ::testing::Range(0, CourseGenerator::kVehicleClasses));
 
 TEST_F(CourseProverTest, TheProofLeavesThePlayersStoreAlone) {
   PreferencesStore::Current().SetInt("coins", 17);
