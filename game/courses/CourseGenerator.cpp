@@ -82,14 +82,17 @@ struct VehicleClass {
   std::array<int, 3> radii;  // curve radii to choose from, half metres
   int barrier;               // gate barriers fit its road (posts stand beside a 7 m road)
   int parkedApart;           // m from a reverse bay's middle to the parked cars beside it
-  int reverseSeconds;        // s more the target time gives a long vehicle backing in
+  int parkingSeconds;        // s more the target time gives a long vehicle to park
+  // The first difficulty that parks in reverse. The autopilot cannot yet line a bus up nose
+  // first in a bay after it has stood at a wait point, so the bus backs in from difficulty 3.
+  int reverseFrom;
 };
 
 constexpr std::array<VehicleClass, CourseGenerator::kVehicleClasses> kClasses{{
-    {14, {28, 32, 36}, 1, 6, 0},
-    {14, {24, 28, 32}, 1, 6, 0},
-    {18, {40, 44, 48}, 0, 9, 30},
-    {18, {36, 40, 44}, 0, 9, 15},
+    {14, {28, 32, 36}, 1, 6, 0, 4},
+    {14, {24, 28, 32}, 1, 6, 0, 4},
+    {18, {40, 44, 48}, 0, 9, 30, 3},
+    {18, {36, 40, 44}, 0, 9, 15, 4},
 }};
 
 // ---- the layout ----------------------------------------------------------------------------
@@ -284,6 +287,9 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
   const int width = vc.width;            // half metres
   const double laneSide = M(width) / 4;  // m from the road's middle to a lane's
   const double kerb = M(width) / 2;      // m
+  // A limit sign's root is its volume across the lane; its pole stands 2.3 m to the kerb side
+  // of the root, so the root goes where the pole lands 1 m beyond the kerb.
+  const double signSide = kerb + 1 - 2.3;
 
   DataValue course = DataValue::MakeObject();
   DataValue checkpoints = DataValue::MakeArray();
@@ -293,7 +299,7 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
 
   const int last = static_cast<int>(pieces.size());  // piece number of the last straight
   const double lastLength = M(pieces.back().length);
-  const bool reverse = d >= 4;
+  const bool reverse = d >= vc.reverseFrom;
   int waits = 0;
   long routeHalfMetres = 0;
 
@@ -347,7 +353,7 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
     }
     checkpoints.Push(Place(n, len - 2, 0));
     if (middle && d >= 3 && !limitSet) {
-      DataValue sign = Place(n, 8, laneSide);
+      DataValue sign = Place(n, 14, signSide);
       sign = With(sign, "template", "SpeedLimit30");
       sign = With(sign, "speedLimit", 30);
       rules.Push(std::move(sign));
@@ -370,7 +376,7 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
   }
   // Speed limits lift again on the last straight.
   if (limitSet) {
-    DataValue sign = Place(last, 12, laneSide);
+    DataValue sign = Place(last, 12, signSide);
     sign = With(sign, "template", "SpeedLimit50");
     sign = With(sign, "speedLimit", 50);
     rules.Push(std::move(sign));
@@ -395,7 +401,8 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
   }
   if (!reverse) {
     // Nose first into a bay in a row across the car park, parked cars a bay apart.
-    const double at = lastLength + 19;
+    // Long vehicles get a longer straight run into the bay.
+    const double at = lastLength + 19 + widen * 6;
     rules.Push(With(Place(last, lastLength - 7, 0), "instruction", "ParkHere"));
     rules.Push(With(Place(last, lastLength + 5, 0), "followed", true));
     for (double s : {-3.0, 3.0, 6.0}) {
@@ -468,7 +475,8 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
     lamp.Set("facing", -90);
     DataValue row = DataValue::MakeObject();
     row.Set("row", std::move(lamp));
-    row.Set("count", std::max(2, static_cast<int>(M(pieces.front().length)) / 20));
+    // Lamps every 20 m from 5 m in, the last one 10 m or more before the first turn.
+    row.Set("count", (static_cast<int>(M(pieces.front().length)) - 15) / 20 + 1);
     row.Set("step", DataValue::MakeArray({0, 0, 20}));
     scenery.Push(std::move(row));
   }
@@ -487,7 +495,7 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
   // Time: the route at the pace a careful driver keeps (4.5 m/s), the wait points and the
   // parking, rounded up to ten seconds.
   const long seconds =
-      routeHalfMetres / 9 + 11 * waits + (reverse ? 40 + vc.reverseSeconds : 20) + 10 * (d >= 3);
+      routeHalfMetres / 9 + 11 * waits + (reverse ? 40 : 20) + vc.parkingSeconds + 10 * (d >= 3);
   const long target = (seconds + 9) / 10 * 10;
   char time[48];
   std::snprintf(time, sizeof time, "%02ld:%02ld:%02ld", target / 3600, target / 60 % 60,
