@@ -134,8 +134,9 @@ int ProveCourse(const Options& o) {
   if (r.proven) {
     std::printf(
         "%s: proven: %d stars, parked after %.1f s of a %.0f s target; proof took %.3f s (%.3f s "
-        "building the scene)\n",
-        o.prove.c_str(), r.stars, r.driveSeconds, r.targetSeconds, r.wallSeconds, r.loadSeconds);
+        "building the scene; %.3f s of processor time)\n",
+        o.prove.c_str(), r.stars, r.driveSeconds, r.targetSeconds, r.wallSeconds, r.loadSeconds,
+        r.cpuSeconds);
     return 0;
   }
   std::printf("%s: not proven: %s (%d stars, %.1f s of a %.0f s target; proof took %.3f s)\n",

@@ -32,7 +32,7 @@ void BM_GenerateValidateProve(benchmark::State& state) {
   Application::SetHeadless(true);
   AudioDevice::SetHeadless(true);
   const int difficulty = static_cast<int>(state.range(0));
-  std::vector<double> wall, driven;
+  std::vector<double> wall, driven, cpu;
   int proven = 0, n = 0;
   for (auto _ : state) {
     const CourseRequest r{static_cast<uint32_t>(1 + n / CourseGenerator::kVehicleClasses),
@@ -43,12 +43,15 @@ void BM_GenerateValidateProve(benchmark::State& state) {
     wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
     driven.push_back(p.driveSeconds);
     proven += p.proven;
+    cpu.push_back(p.cpuSeconds);
   }
   std::sort(wall.begin(), wall.end());
   std::sort(driven.begin(), driven.end());
   const double median = wall[wall.size() / 2];
   state.counters["median_s"] = median;
   state.counters["worst_s"] = wall.back();
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["median_cpu_s"] = cpu[cpu.size() / 2];
   state.counters["driven_s"] = driven[driven.size() / 2];
   state.counters["speedup"] = driven[driven.size() / 2] / median;
   state.counters["proven"] = static_cast<double>(proven) / n;

@@ -1,6 +1,7 @@
 #include "game/courses/CourseProver.h"
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -71,11 +72,13 @@ class Isolation {
 
 ProofResult CourseProver::Prove(const DataValue& course, int vehicle, const std::string& file) {
   const auto began = std::chrono::steady_clock::now();
+  const std::clock_t cpuBegan = std::clock();
   ProofResult r;
   const auto finish = [&](std::string why) {
     r.why = std::move(why);
     r.proven = r.why.empty();
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    r.cpuSeconds = static_cast<double>(std::clock() - cpuBegan) / CLOCKS_PER_SEC;
     return r;
   };
 

@@ -22,6 +22,8 @@ struct ProofResult {
   double targetSeconds = 0;  // the course's target time
   double wallSeconds = 0;    // real seconds the whole proof took
   double loadSeconds = 0;    // of which building the scene
+  double cpuSeconds = 0;     // processor time the proof took (what the wall clock shows on an
+                             // idle machine; a busy one stretches the wall clock)
 };
 
 class CourseProver {
