@@ -18,5 +18,10 @@ int ValidateContent(const std::string& root);
 // Rewrites (or, checking, lists) the .json files of scenes/, templates/ and courses/ that are
 // not in the one style; checking returns 3 when any is.
 int FormatContent(const std::string& root, bool check);
+// `--generate`: writes the course of the seed, vehicle and difficulty to `out` (or stdout).
+int GenerateCourse(const Options& o);
+// `--prove`: the validator and the autopilot on a course file; prints the result, 0 when
+// proven, 5 when not, 3 for an unreadable file.
+int ProveCourse(const Options& o);
 
 }  // namespace pl::app

@@ -56,6 +56,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       },
       "FINITE");
   cli.get_option("--seconds")->check(finite);
+  cli.add_option("--generate", o.generate, "Write the generated lesson of SEED (see --out)")
+      ->check(CLI::Range(0L, 4294967295L));
+  cli.add_option("--difficulty", o.difficulty, "With --generate: difficulty 1 to 5")
+      ->check(CLI::Range(1, 5));
+  cli.add_option("--out", o.out, "With --generate: the course file to write");
+  cli.add_option("--prove", o.prove, "Validate a course file and drive it with the autopilot")
+      ->check(CLI::ExistingFile);
   cli.add_option("--record", o.recordFile, "Write every input received to FILE (replay: --input)");
   cli.add_flag("--hash", o.hash, "Print one hash of the scene and run state at the end");
   try {

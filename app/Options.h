@@ -37,6 +37,12 @@ struct Options {
   bool format = false;       // --format: rewrite every content file in the one style
   bool formatCheck = false;  // --format-check: list the files out of style, exit 0 or 3
 
+  // Generated lessons: write one, or prove a course file drivable.
+  std::optional<long> generate;   // --generate SEED
+  std::optional<int> difficulty;  // --difficulty D, 1 to 5 (default 1)
+  std::string out;                // --out FILE (default: standard output)
+  std::string prove;              // --prove FILE
+
   // Replays and checks.
   std::string recordFile;  // every input received, written as a scripted-input file
   bool hash = false;       // print one hash of the run's end state

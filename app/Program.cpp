@@ -35,6 +35,7 @@
 #include "game/controls/ControlBindings.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
+#include "game/courses/EndlessLessons.h"
 #include "game/level/Autopilot.h"
 #include "game/level/LessonList.h"
 #include "game/meta/SettingsQuality.h"
@@ -70,6 +71,8 @@ int Program::Run() {
   SceneManager::SetContentRoots({content});
   if (_o.validate) return ValidateContent(content);
   if (_o.format || _o.formatCheck) return FormatContent(content, _o.formatCheck);
+  if (_o.generate) return GenerateCourse(_o);
+  if (!_o.prove.empty()) return ProveCourse(_o);
 
   Application::SetHeadless(_o.headless);
   // Headless frames run far faster than real time; the level timer must see the frames' time
@@ -254,6 +257,8 @@ int Program::Run() {
       last = now;
     }
     FrameLoop::RunFrame(dt);
+    // A lesson asked for on the Missions screen is proven between two frames.
+    if (EndlessLessons::RunPending()) last = Clock::now();
     if (window) window->SwapBuffers();
     if (realTime) pacer.EndFrame();
     frame++;

@@ -13,6 +13,7 @@ enum ExitCode : int {
   kExitBadOptions = 2,
   kExitContentError = 3,
   kExitUntilNotReached = 4,
+  kExitNotProven = 5,
 };
 
 class Program {

@@ -26,6 +26,13 @@ void PreferencesStore::Install(std::unique_ptr<PreferencesStore> store) {
   Slot() = store ? std::move(store) : std::make_unique<MemoryPreferencesStore>();
 }
 
+std::unique_ptr<PreferencesStore> PreferencesStore::Exchange(
+    std::unique_ptr<PreferencesStore> store) {
+  std::unique_ptr<PreferencesStore> old = std::move(Slot());
+  Slot() = store ? std::move(store) : std::make_unique<MemoryPreferencesStore>();
+  return old;
+}
+
 void PreferencesStore::BeginBatch() {
   if (_batchDepth++ > 0) return;
   _batchKeep = true;

@@ -40,6 +40,9 @@ class PreferencesStore {
   // Replaces (and destroys) the current store; nullptr installs a fresh in-memory store.
   // References obtained from Current() before the call must not be used after it.
   static void Install(std::unique_ptr<PreferencesStore> store);
+  // Installs `store` (nullptr: a fresh in-memory one) and hands back the one it replaces, for
+  // a stretch of work that must not touch the player's store.
+  static std::unique_ptr<PreferencesStore> Exchange(std::unique_ptr<PreferencesStore> store);
 
  protected:
   // The `prefs` trace record every implementation writes for each write it is asked to do.

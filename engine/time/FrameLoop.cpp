@@ -28,6 +28,13 @@ void FrameLoop::SetRenderHook(std::function<void()> fn) {
   S().render = std::move(fn);
 }
 
+const std::function<void()>& FrameLoop::InputHook() {
+  return S().input;
+}
+const std::function<void()>& FrameLoop::RenderHook() {
+  return S().render;
+}
+
 void FrameLoop::Reset() {
   S() = LoopState{};
 }

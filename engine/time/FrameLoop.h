@@ -14,6 +14,8 @@ class FrameLoop {
 
   static void SetInputHook(std::function<void()> fn);
   static void SetRenderHook(std::function<void()> fn);
+  static const std::function<void()>& InputHook();
+  static const std::function<void()>& RenderHook();
   // Forgets hooks and the physics time that was carried over (tests, program start).
   static void Reset();
 

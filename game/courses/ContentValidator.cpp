@@ -201,4 +201,24 @@ std::vector<std::string> ContentValidator::Run(const std::string& root) {
   return problems;
 }
 
+std::vector<std::string> ContentValidator::CheckCourse(const DataValue& course,
+                                                       const std::string& file) {
+  std::vector<std::string> problems = CourseBuilder::Check(course, file);
+  if (!problems.empty()) return problems;
+  Scene scratch("Validate");
+  try {
+    SceneLoader::BuildOnly(scratch, CourseBuilder::Build(course, file, "Generated"), file);
+  } catch (const ContentError& e) {
+    problems.push_back(e.what());
+    return problems;
+  }
+  size_t lessons = 0;
+  try {
+    lessons = LessonList::All().size();
+  } catch (const ContentError&) {
+  }
+  Inspect(scratch, file, lessons, problems, false);
+  return problems;
+}
+
 }  // namespace pl

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/DataValue.h"
+
 namespace pl {
 
 class ContentValidator {
@@ -18,6 +20,9 @@ class ContentValidator {
 
   // The problems of the content folder `root` (searched alone), in file order.
   static std::vector<std::string> Run(const std::string& root);
+  // The problems of one course that is not in the content folder (a generated one), as Run
+  // finds them for a course file; `file` names it in the lines.
+  static std::vector<std::string> CheckCourse(const DataValue& course, const std::string& file);
 };
 
 }  // namespace pl

@@ -8,6 +8,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "game/courses/CourseBuilder.h"
+#include "game/courses/GeneratedLesson.h"
 #include "game/level/LessonList.h"
 
 namespace pl {
@@ -39,6 +40,14 @@ void LessonLevels::Awake() {
       level = &SceneLoader::InstantiateDescription(scene(), inst, &gameObject(), "lessons.json");
     }
     controller->levels.emplace_back(level);
+  }
+  // A generated lesson to play or to prove comes right after the career's.
+  if (const auto& generated = GeneratedLesson::Current()) {
+    DataValue desc = CourseBuilder::Build(generated->course, generated->file,
+                                          "Lesson " + std::to_string(GeneratedLesson::Index() + 1));
+    desc.Set("active", false);
+    controller->levels.emplace_back(
+        &SceneLoader::InstantiateDescription(scene(), desc, &gameObject(), generated->file));
   }
 }
 

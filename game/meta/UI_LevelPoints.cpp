@@ -8,6 +8,8 @@
 #include "game/core/Events.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
+#include "game/courses/EndlessLessons.h"
+#include "game/courses/GeneratedLesson.h"
 #include "game/level/StarRules.h"
 #include "game/meta/UI_DoubleCash.h"
 
@@ -51,11 +53,16 @@ void UI_LevelPoints::Refresh() {
   // Stars follow the infractions only; the timer's provisional value is overwritten.
   run->starsAwarded = StarsForInfractions(run->numberOfInfractions);
   const int level = run->currentLevel;
-  SaveSystem::SetLevelStars(level, run->starsAwarded);
   run->pointsToDouble = run->pointsWon;
   doubleCash->Refresh();
-  SaveSystem::SetLevelCompleted(level);
-  SaveSystem::SetLevelUnlocked(level + 1);
+  if (GeneratedLesson::IsGenerated(level)) {
+    // A generated lesson pays like a career lesson but is no career level to complete.
+    EndlessLessons::Completed(run->starsAwarded);
+  } else {
+    SaveSystem::SetLevelStars(level, run->starsAwarded);
+    SaveSystem::SetLevelCompleted(level);
+    SaveSystem::SetLevelUnlocked(level + 1);
+  }
   SaveSystem::AddPoints(run->pointsWon, false);
   // Marked as soon as the coins are paid: a failing "RefreshCoins" listener below must not
   // leave the attempt payable again.
