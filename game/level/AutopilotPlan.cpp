@@ -234,4 +234,57 @@ float AutopilotPlan::PursuitSteer(const Vec3& reference, const Vec3& forward, co
   return reverse ? -delta : delta;
 }
 
+float AutopilotPlan::Length(const AutopilotLeg& leg) {
+  float length = 0;
+  for (size_t i = 1; i < leg.points.size(); ++i)
+    length += glm::length(leg.points[i].position - leg.points[i - 1].position);
+  return length;
+}
+
+float AutopilotPlan::Travelled(const AutopilotLeg& leg, const AutopilotTracking& tracking) {
+  return Length(leg) - tracking.remaining;
+}
+
+AutopilotSpan AutopilotPlan::Crossing(const AutopilotLeg& leg, const Vec3& centre,
+                                      const Quat& rotation, const Vec3& halfSize, float grow,
+                                      float from, float to) {
+  constexpr float kStep = 0.25f;
+  AutopilotSpan span;
+  const auto& pts = leg.points;
+  if (pts.size() < 2 || to < from) return span;
+  const Quat inverse = glm::inverse(rotation);
+  const Vec3 c = Flat(centre);
+  const float hx = std::abs(halfSize.x) + grow, hz = std::abs(halfSize.z) + grow;
+  const auto inside = [&](const Vec3& p) {
+    const Vec3 local = inverse * (p - c);
+    return std::abs(local.x) <= hx && std::abs(local.z) <= hz;
+  };
+  float base = 0;  // metres along the leg where the stretch starts
+  float s = std::max(from, 0.0f);
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const Vec3 a = pts[i].position, b = pts[i + 1].position;
+    const float len = glm::length(b - a);
+    const bool last = i + 2 == pts.size();
+    if (len < 1e-4f) continue;
+    const Vec3 dir = (b - a) / len;
+    // The last stretch runs on past its end, as the tracking does.
+    while (s <= to && (s <= base + len || last)) {
+      const Vec3 p = a + dir * (s - base);
+      if (inside(p)) {
+        if (!span.Hit()) {
+          span.entry = s;
+          span.direction = dir;
+        }
+        span.exit = s;
+      } else if (span.Hit()) {
+        return span;
+      }
+      s += kStep;
+    }
+    if (s > to) break;
+    base += len;
+  }
+  return span;
+}
+
 }  // namespace pl

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs/SqlitePreferencesStore.h"
+#include "game/courses/CourseBuilder.h"
 #include "game/level/LessonList.h"
 
 namespace pl {
@@ -95,6 +96,20 @@ size_t Find(const std::vector<Json>& trace, Match&& match, size_t from = 0) {
   return std::string::npos;
 }
 
+// A lesson's target time in seconds, read from its course file ("hh:mm:ss"); 0 when unreadable.
+double TargetSeconds(int level) {
+  const std::string file =
+      CourseBuilder::FileOf(LessonList::All().at(static_cast<size_t>(level)).course);
+  std::ifstream in(file);
+  if (!in) return 0;
+  const Json course = Json::parse(in, nullptr, false);
+  if (!course.is_object() || !course.contains("targetTime")) return 0;
+  int h = 0, m = 0, sec = 0;
+  if (std::sscanf(course["targetTime"].get<std::string>().c_str(), "%d:%d:%d", &h, &m, &sec) != 3)
+    return 0;
+  return h * 3600.0 + m * 60.0 + sec;
+}
+
 class AutopilotLesson : public ::testing::TestWithParam<int> {};
 
 TEST_P(AutopilotLesson, TheAutopilotCompletesItWithThreeStarsAndIsPaid) {
@@ -114,8 +129,17 @@ TEST_P(AutopilotLesson, TheAutopilotCompletesItWithThreeStarsAndIsPaid) {
   EXPECT_EQ(Find(trace, [](const Json& r) { return IsEvent(r, "RestartByCollision"); }),
             std::string::npos)
       << "a clean run";
-  EXPECT_LT(Find(trace, [](const Json& r) { return IsEvent(r, "CarMoved"); }), parked)
-      << "started by a press on the gas control";
+  const size_t moved = Find(trace, [](const Json& r) { return IsEvent(r, "CarMoved"); });
+  ASSERT_LT(moved, parked) << "started by a press on the gas control";
+
+  // Inside the lesson's target time, from the first press on the gas to the parking.
+  const double drive =
+      trace[parked].at("time").get<double>() - trace[moved].at("time").get<double>();
+  const double target = TargetSeconds(level);
+  std::printf("lesson %d: the autopilot parked after %.1f s (target %.0f s)\n", level + 1, drive,
+              target);
+  EXPECT_GT(target, 0);
+  EXPECT_LE(drive, target) << "slower than the lesson's target time";
 
   // The settlement: the run's points (its XP lines) paid into the coins of a fresh store.
   int points = 0;
