@@ -140,6 +140,7 @@ bool Autopilot::BindVehicle() {
     const float steeredAxle = steeredZ / static_cast<float>(steered);
     _car.wheelbase = std::max(std::abs(steeredAxle - _car.referenceZ), 0.5f);
     // Wheels turned right turn the vehicle right from ahead of the fixed axle, left from behind.
+    _car.rearSteered = steeredAxle < _car.referenceZ;
     _car.steerSense =
         (steerFactor < 0 ? -1.0f : 1.0f) * (steeredAxle >= _car.referenceZ ? 1.0f : -1.0f);
   }
@@ -168,8 +169,7 @@ bool Autopilot::BindVehicle() {
   }
   _car.markerMiddle = 0.5f * (front + rear);
   Log::Debug("Autopilot: driving {} (wheelbase {:.2f} m, turning radius {:.2f} m, {} wheels steer)",
-             vehicle->name(), _car.wheelbase, _car.turnRadius,
-             _car.steerSense > 0 ? "front" : "rear");
+             vehicle->name(), _car.wheelbase, _car.turnRadius, _car.rearSteered ? "rear" : "front");
   return true;
 }
 

@@ -62,14 +62,15 @@ class Autopilot : public Component {
     Handle<VehicleController> controller;
     Handle<CarManager> manager;
     Handle<Rigidbody> body;
-    float wheelbase = 2.5f;  // m between the steered and the fixed axle
-    float referenceZ = 0;    // m, local z of the fixed axle's middle
-    Vec3 markerMiddle{0};    // local middle of the front and rear parking markers
-    float turnRadius = 4;    // m, of the reference point at full lock
-    float nose = 2.5f;       // m from the reference point forwards to the front of the body
-    float tail = 1.0f;       // m from the reference point backwards to the rear of the body
-    float halfWidth = 0.9f;  // m
-    float steerSense = 1;    // +1 when a positive steer input turns right going forwards
+    float wheelbase = 2.5f;    // m between the steered and the fixed axle
+    float referenceZ = 0;      // m, local z of the fixed axle's middle
+    Vec3 markerMiddle{0};      // local middle of the front and rear parking markers
+    float turnRadius = 4;      // m, of the reference point at full lock
+    float nose = 2.5f;         // m from the reference point forwards to the front of the body
+    float tail = 1.0f;         // m from the reference point backwards to the rear of the body
+    float halfWidth = 0.9f;    // m
+    float steerSense = 1;      // +1 when a positive steer input turns right going forwards
+    bool rearSteered = false;  // the steered axle is behind the fixed one (a forklift)
   };
 
   // A road rule on the way, with where the current leg meets it (metres along the leg of the

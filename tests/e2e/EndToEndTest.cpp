@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -468,6 +469,38 @@ TEST(EndToEnd, CoinsBuyTheForkliftVideosUnlockTheBusAndTheForkliftDrivesALesson)
             std::string::npos);
   EXPECT_EQ(run.Stored("coins"), coins + xpOf(trace));
 }
+
+// The first lesson started with each of the four vehicles: the chosen one is placed and driven
+// (its own wheelbase and turning radius), and it parks without a crash.
+class VehicleLesson : public ::testing::TestWithParam<std::pair<int, const char*>> {};
+
+TEST_P(VehicleLesson, TheFirstLessonWorksWithIt) {
+  const auto [vehicle, name] = GetParam();
+  GameRun run(std::string("vehicle-") + name);
+  ASSERT_EQ(
+      run.Parkline("--scene Game --mode career --level 0 --vehicle " + std::to_string(vehicle) +
+                   " --autopilot --until SuccessfulParking --seconds 150"),
+      0)
+      << run.output;
+  const std::vector<Json> trace = run.Trace();
+  const std::string driving = std::string("driving ") + name + " (";
+  EXPECT_NE(Find(trace,
+                 [&](const Json& r) {
+                   return r.value("kind", "") == "log" &&
+                          r.value("text", "").find(driving) != std::string::npos;
+                 }),
+            std::string::npos)
+      << "the " << name << " is the vehicle on the course";
+  EXPECT_NE(Find(trace, [](const Json& r) { return IsEvent(r, "SuccessfulParking"); }),
+            std::string::npos);
+  EXPECT_EQ(Find(trace, [](const Json& r) { return IsEvent(r, "RestartByCollision"); }),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, VehicleLesson,
+                         ::testing::Values(std::make_pair(0, "Car"), std::make_pair(1, "Forklift"),
+                                           std::make_pair(2, "Bus"), std::make_pair(3, "Truck")),
+                         [](const auto& info) { return std::string(info.param.second); });
 
 // Headless, the level timer runs on the frames' time: lesson 1 (target one minute) left idle
 // after one press on the gas fails on time three minutes of game time later, on any machine.

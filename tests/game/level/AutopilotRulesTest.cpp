@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "RunProbe.h"
@@ -44,7 +45,10 @@ struct Case {
   std::function<void(const At&, const Watch&)> rule;  // drives and checks the rule
 };
 
-class AutopilotRules : public test::World, public ::testing::WithParamInterface<int> {
+// A course of the table and the vehicle that drives it (garage index: car, forklift, bus, lorry).
+using CourseAndVehicle = std::tuple<int, int>;
+
+class AutopilotRules : public test::World, public ::testing::WithParamInterface<CourseAndVehicle> {
  protected:
   void SetUp() override {
     World::SetUp();
@@ -152,11 +156,13 @@ const Case kCases[] = {
 };
 
 TEST_P(AutopilotRules, KeepsTheRuleOfItsCourse) {
-  const Case& c = kCases[GetParam()];
-  ASSERT_EQ(LessonList::All().at(static_cast<size_t>(GetParam())).course, c.course);
-  test::LoadLessonScene(GetParam());
+  const auto [index, vehicle] = GetParam();
+  const Case& c = kCases[index];
+  ASSERT_EQ(LessonList::All().at(static_cast<size_t>(index)).course, c.course);
+  test::LoadLessonScene(index);
+  SaveSystem::SetSelectedVehicle(vehicle);
   Step(2);
-  const std::string level = "Levels/Lesson " + std::to_string(GetParam() + 1) + "/";
+  const std::string level = "Levels/Lesson " + std::to_string(index + 1) + "/";
   scene().CreateObject("Autopilot").AddComponent<Autopilot>();
   SceneObject& car = VehicleSelection::instance()->GetActiveVehicle();
   const float front = FrontOf(car);
@@ -179,9 +185,16 @@ TEST_P(AutopilotRules, KeepsTheRuleOfItsCourse) {
   EXPECT_EQ(test::XpRecords(), c.xp) << c.course;
 }
 
+const char* const kVehicles[] = {"Car", "Forklift", "Bus", "Lorry"};
+
 INSTANTIATE_TEST_SUITE_P(Courses, AutopilotRules,
-                         ::testing::Range(0, static_cast<int>(std::size(kCases))),
-                         [](const auto& info) { return std::string(kCases[info.param].course); });
+                         ::testing::Combine(::testing::Range(0,
+                                                             static_cast<int>(std::size(kCases))),
+                                            ::testing::Range(0, 4)),
+                         [](const auto& info) {
+                           return std::string(kCases[std::get<0>(info.param)].course) +
+                                  kVehicles[std::get<1>(info.param)];
+                         });
 
 }  // namespace
 }  // namespace pl

@@ -165,6 +165,35 @@ TEST(AutopilotPlan, BackingInStopsPastTheMouthOnTheSideOfTheApproach) {
   EXPECT_EQ(legs[1].points.back().speed, 0);
 }
 
+TEST(AutopilotPlan, FindsWhereALegRunsThroughAVolume) {
+  // Straight up z to 20, then right along x.
+  AutopilotLeg leg;
+  leg.points = {{{0, 0, 0}, 20, false}, {{0, 0, 20}, 20, false}, {{20, 0, 20}, 0, false}};
+  struct Case {
+    Vec3 centre;
+    float yaw, grow, from;
+    float entry, exit;  // m along the leg; entry -1: missed
+  };
+  const Vec3 half{1.5f, 1, 0.5f};
+  const Case cases[] = {
+      {{0, 0, 10}, 0, 0, 0, 9.5f, 10.5f},        // across the first stretch
+      {{10, 0, 20}, 90, 0, 0, 29.5f, 30.5f},     // across the second, turned with it
+      {{2.5f, 0, 10}, 0, 0, 0, -1, -1},          // beside the way
+      {{2.5f, 0, 10}, 0, 1.2f, 0, 8.3f, 11.7f},  // beside it, but in reach of the body
+      {{0, 0, 10}, 0, 0, 12, -1, -1},            // already behind
+      {{26, 0, 20}, 90, 0, 0, 45.5f, 46.5f},     // past the end: the last stretch runs on
+  };
+  for (const Case& c : cases) {
+    const AutopilotSpan span =
+        AutopilotPlan::Crossing(leg, c.centre, math::Euler(0, c.yaw, 0), half, c.grow, c.from, 50);
+    SCOPED_TRACE(testing::Message() << c.centre.x << "," << c.centre.z << " grow " << c.grow);
+    EXPECT_EQ(span.Hit(), c.entry >= 0);
+    if (!span.Hit()) continue;
+    EXPECT_NEAR(span.entry, c.entry, 0.26f);
+    EXPECT_NEAR(span.exit, c.exit, 0.26f);
+  }
+}
+
 // ---- driving the real car --------------------------------------------------------------------
 
 std::string Gate(const std::string& name, float x, float z, float yaw) {
