@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/VehicleMeshes.h"
+
 namespace pl {
 namespace {
 
@@ -245,6 +247,12 @@ void Validate(const MeshDesc& d) {
       Require(d.segments >= 1 && d.segments <= 128, "segments must be 1 to 128");
       Require(d.kerbWidth >= 0 && d.kerbHeight >= 0, "kerb sizes must not be negative");
       break;
+    case MeshShape::RoundedBox:
+      vehicle_meshes::ValidateRoundedBox(d);
+      break;
+    case MeshShape::Wheel:
+      vehicle_meshes::ValidateWheel(d);
+      break;
   }
   Require(d.tile >= 0, "tile must not be negative");
 }
@@ -293,6 +301,12 @@ std::unique_ptr<Mesh> MeshLibrary::Build(const MeshDesc& d) {
       break;
     case MeshShape::RoadCurve:
       BuildRoad(*m, d, CurveFrames(d));
+      break;
+    case MeshShape::RoundedBox:
+      vehicle_meshes::BuildRoundedBox(*m, d);
+      break;
+    case MeshShape::Wheel:
+      vehicle_meshes::BuildWheel(*m, d);
       break;
   }
   m->Finish();

@@ -18,7 +18,9 @@ namespace pl {
 // RoadStraight, RoadCurve: start at the origin heading +Z; asphalt (submesh 0) `width` wide,
 // kerbs (submesh 1) on both sides; a curve of centre-line `radius` turns right through `angle`
 // degrees (negative: left).
-PL_ENUM(MeshShape, None, Box, Panel, Plane, Quad, Cylinder, Cone, Sphere, RoadStraight, RoadCurve)
+// RoundedBox, Wheel: vehicle parts (engine/render/VehicleMeshes.h).
+PL_ENUM(MeshShape, None, Box, Panel, Plane, Quad, Cylinder, Cone, Sphere, RoadStraight, RoadCurve,
+        RoundedBox, Wheel)
 
 struct MeshDesc {
   MeshShape shape = MeshShape::None;
@@ -31,7 +33,12 @@ struct MeshDesc {
   float angle = 90;          // degrees: RoadCurve, positive turns right
   float kerbWidth = 0.3f;    // metres; 0 leaves the road without kerbs
   float kerbHeight = 0.12f;  // metres above the asphalt
-  float tile = 0;  // metres per texture repeat on Box, Panel, Plane, Quad; 0: once per face
+  float tile = 0;          // metres per texture repeat on Box, Panel, Plane, Quad; 0: once per face
+  float bevel = 0.05f;     // metres: RoundedBox edge radius
+  Vec2 topScale{1, 1};     // RoundedBox: top face x and z as shares of the bottom's
+  float topShift = 0;      // metres along z: RoundedBox top face
+  float rimRadius = 0.2f;  // metres: Wheel, to the rim's lip
+  int spokes = 5;          // Wheel: bars on each face, 0 for a plain disc
 
   bool operator==(const MeshDesc&) const = default;
 };

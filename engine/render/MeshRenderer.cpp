@@ -90,6 +90,27 @@ void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
     FieldCodec<float>::Read(j, r.shape.tile, c);
     if (r.shape.tile < 0) throw FieldError("expects 0 or more, got " + DescribeJson(j));
   });
+  f.Custom("bevel", [](MeshRenderer& r, const Json& j, LoadContext& c) {
+    FieldCodec<float>::Read(j, r.shape.bevel, c);
+    if (r.shape.bevel < 0) throw FieldError("expects 0 or more, got " + DescribeJson(j));
+  });
+  f.Custom("topScale", [](MeshRenderer& r, const Json& j, LoadContext& c) {
+    FieldCodec<Vec2>::Read(j, r.shape.topScale, c);
+    if (!(r.shape.topScale.x > 0 && r.shape.topScale.x <= 1 && r.shape.topScale.y > 0 &&
+          r.shape.topScale.y <= 1))
+      throw FieldError("expects two shares above 0 and at most 1, got " + DescribeJson(j));
+  });
+  f.Custom("topShift", [](MeshRenderer& r, const Json& j, LoadContext& c) {
+    FieldCodec<float>::Read(j, r.shape.topShift, c);
+  });
+  f.Custom("rimRadius", [](MeshRenderer& r, const Json& j, LoadContext& c) {
+    Positive(j, r.shape.rimRadius, c);
+  });
+  f.Custom("spokes", [](MeshRenderer& r, const Json& j, LoadContext& c) {
+    FieldCodec<int>::Read(j, r.shape.spokes, c);
+    if (r.shape.spokes < 0 || r.shape.spokes > 12)
+      throw FieldError("expects a whole number from 0 to 12, got " + DescribeJson(j));
+  });
   f.Field("materials", &MeshRenderer::materials);
   f.Field("castShadow", &MeshRenderer::castShadow);
 }
