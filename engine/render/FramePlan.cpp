@@ -171,7 +171,7 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
     if (a.rendererSequence != b.rendererSequence) return a.rendererSequence < b.rendererSequence;
     return a.order < b.order;
   });
-  if (RenderSettings::quality.particles)
+  if (RenderSettings::quality.particles != ParticleQuality::Off)
     for (const ParticleEmitter* e : world->emitters())
       if (e->aliveCount() > 0) particles.push_back(e);
   if (RenderSettings::quality.shadows && environment.shadowStrength > 0)

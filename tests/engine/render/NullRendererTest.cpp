@@ -9,8 +9,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TextureLibrary.h"
+#include "support/AllocationCount.h"
 #include "support/World.h"
 
 namespace pl {
@@ -319,6 +321,41 @@ TEST_F(NullRendering, TheShowcaseSceneLoadsAndPlansItsDrawsAndShadows) {
   Frame();
   EXPECT_TRUE(renderer.plan().shadows.empty());
   EXPECT_GT(renderer.plan().shadowCasters.size(), 2u);
+}
+
+// The player may switch the quality in the pause dialog: the frames after it allocate nothing
+// either, once each setting has been drawn once.
+TEST_F(NullRendering, FramesAllocateNothingWhileTheQualityIsSwitched) {
+  std::ifstream in(std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/RenderShowcase.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  Load(text.str(), "RenderShowcase");
+  ParticleEmitter& exhaust = Obj("Follow Camera").AddComponent<ParticleEmitter>();
+  exhaust.rate = 120;
+  const RenderQuality saved = RenderSettings::quality;
+  const RenderQuality settings[] = {{true, ParticleQuality::High},
+                                    {false, ParticleQuality::Low},
+                                    {true, ParticleQuality::Off},
+                                    {false, ParticleQuality::High}};
+  for (int i = 0; i < 40; ++i) {
+    RenderSettings::quality = settings[i % 4];
+    Frame();
+  }
+  const long before = test::AllocationCount();
+  int shadowMaps = 0, particleDraws = 0;
+  for (int i = 0; i < 80; ++i) {
+    RenderSettings::quality = settings[(i / 3) % 4];
+    exhaust.Simulate(1 / 60.0f);
+    renderer.Render(&scene(), UiDrawList::Frame());
+    shadowMaps += renderer.plan().shadowMap;
+    particleDraws += renderer.stats().particleDraws;
+  }
+  const long allocations = test::AllocationCount() - before;
+  RenderSettings::quality = saved;
+  EXPECT_EQ(allocations, 0);
+  EXPECT_GT(shadowMaps, 0);
+  EXPECT_LT(shadowMaps, 80);
+  EXPECT_GT(particleDraws, 0);
 }
 
 TEST_F(NullRendering, ScreenshotsNeedAWindow) {
