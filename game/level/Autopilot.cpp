@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -54,7 +55,9 @@ constexpr float kLimitLead = 1.5f;         // m before a lower limit's sign the 
 constexpr float kTrafficRange = 25;        // m ahead the traffic is watched
 constexpr float kTrafficClearance = 0.6f;  // m kept beside a car or a pedestrian in the way
 constexpr float kTrafficGap = 3.0f;        // m kept between the front and what is in the way
-constexpr float kTrafficForesight = 1.2f;  // s: where a mover will be, it is in the way too
+constexpr float kTrafficForesight = 6;     // s ahead a mover's way is followed
+constexpr float kTrafficStep = 0.5f;       // s between the places it is followed through
+constexpr float kTrafficMargin = 1.5f;     // s spare when crossing ahead of a mover
 
 Vec3 Flat(const Vec3& v) {
   return AutopilotPlan::Flat(v);
@@ -65,6 +68,16 @@ Vec3 VolumeCentre(const SceneObject& o) {
   if (const Collider* c = o.GetComponent<Collider>())
     return o.transform().TransformPoint(c->center());
   return o.transform().position();
+}
+
+// Seconds to cover `distance` metres from `speed`, picking up at a modest rate to `cruise` (both
+// km/h): how long the vehicle needs to get across something.
+float SecondsToCover(float distance, float speed, float cruise) {
+  constexpr float kPickUp = 1.2f;  // m/s²
+  const float v0 = speed / 3.6f, top = std::max(cruise / 3.6f, v0 + 0.1f);
+  const float rampDistance = (top * top - v0 * v0) / (2 * kPickUp);
+  if (distance <= rampDistance) return (std::sqrt(v0 * v0 + 2 * kPickUp * distance) - v0) / kPickUp;
+  return (top - v0) / kPickUp + (distance - rampDistance) / top;
 }
 
 // Half the edge lengths of a box volume, scaled as it stands.
@@ -296,6 +309,17 @@ void Autopilot::PlanCourse(const Vec3& from, float cruise) {
   const Vec3 bayMiddle =
       hasBay ? Flat(0.5f * (VolumeCentre(*bayFront) + VolumeCentre(*bayRear))) : from;
 
+  // The roads as drawn, to keep to the right-hand lane through checkpoints across a road.
+  std::vector<AutopilotRoad> roads;
+  std::vector<MeshRenderer*> meshes;
+  scene().FindObjectsOfType(meshes);
+  for (const MeshRenderer* m : meshes) {
+    const MeshDesc& d = m->shape;
+    if (d.shape != MeshShape::RoadStraight && d.shape != MeshShape::RoadCurve) continue;
+    roads.push_back({m->transform().position(), m->transform().rotation(),
+                     d.shape == MeshShape::RoadCurve, d.length, d.radius, d.angle, d.width});
+  }
+
   const int count = course.checkpointCount();
   for (int k = course.currentIndex(); k < count; ++k) {
     SceneObject* cp = course._checkpoints[static_cast<size_t>(k)].get();
@@ -322,10 +346,10 @@ void Autopilot::PlanCourse(const Vec3& from, float cruise) {
         break;
       }
     }
-    AutopilotPlan::AddPassage(
-        leg, centre, AutopilotPlan::PassageDirection(cp->transform().rotation(), prev, next),
-        cruise);
-    prev = centre;
+    const Vec3 direction = AutopilotPlan::PassageDirection(cp->transform().rotation(), prev, next);
+    const Vec3 passage = AutopilotPlan::KeepRight(roads, centre, direction);
+    AutopilotPlan::AddPassage(leg, passage, direction, cruise);
+    prev = passage;
   }
   if (!hasBay) {
     leg.points.back().speed = 0;
@@ -445,7 +469,7 @@ void Autopilot::Drive() {
   bool stop = false;
   _waitingFor = nullptr;
   wanted = std::min(wanted, RuleSpeed(travelled, speed, cruise, stop));
-  if (!stop) wanted = std::min(wanted, TrafficSpeed(travelled, stop));
+  if (!stop) wanted = std::min(wanted, TrafficSpeed(travelled, speed, cruise, stop));
   SetPhase(stop && _waitingFor ? _waitingFor : leg.what);
   if (stop) {
     Hold(1);
@@ -780,9 +804,10 @@ float Autopilot::RuleSpeed(float travelled, float speed, float cruise, bool& sto
   return v;
 }
 
-float Autopilot::TrafficSpeed(float travelled, bool& stop) {
+float Autopilot::TrafficSpeed(float travelled, float speed, float cruise, bool& stop) {
   const AutopilotLeg& leg = _legs[_leg];
   const float lead = leg.reverse ? _car.tail : _car.nose;
+  const float trail = leg.reverse ? _car.nose : _car.tail;
   const Vec3 reference = Flat(ReferencePoint());
   const Vec3 heading = Flat(_car.controller->transform().forward()) * (leg.reverse ? -1.0f : 1.0f);
   const float dt = Time::fixedDeltaTime();
@@ -798,17 +823,30 @@ float Autopilot::TrafficSpeed(float travelled, bool& stop) {
     m.last = centre;
     m.seen = true;
     const Vec3 to = centre - reference;
+    const float moving = glm::length(velocity);  // m/s
     // Far off, or behind (what follows keeps its own distance).
-    if (glm::length(to) > kTrafficRange + 5 || glm::dot(to, heading) < 0) continue;
+    if (glm::length(to) > kTrafficRange + 5 + moving * kTrafficForesight ||
+        glm::dot(to, heading) < 0)
+      continue;
     const auto* box = dynamic_cast<const BoxCollider*>(c);
     const Vec3 half = box ? HalfSize(*box) : Vec3(0.4f);
     const Quat rotation = c->transform().rotation();
     float nearest = std::numeric_limits<float>::infinity();
-    for (const float ahead : {0.0f, kTrafficForesight}) {
+    // Where it is, then where it is going: one that will be in the way before the vehicle is
+    // over that place is given way to.
+    for (float ahead = 0; ahead <= kTrafficForesight; ahead += kTrafficStep) {
+      if (ahead > 0 && moving < 0.5f) break;
       const AutopilotSpan span = AutopilotPlan::Crossing(
           leg, centre + velocity * ahead, rotation, half, _car.halfWidth + kTrafficClearance,
           travelled, travelled + lead + kTrafficRange);
-      if (span.Hit()) nearest = std::min(nearest, span.entry);
+      if (!span.Hit()) continue;
+      if (ahead > 0) {
+        // Already in its way: driving on clears it soonest.
+        if (span.entry < travelled + lead) continue;
+        const float over = span.exit + trail - travelled;  // m until the back is past
+        if (SecondsToCover(over, speed, cruise) + kTrafficMargin < ahead) continue;
+      }
+      nearest = std::min(nearest, span.entry);
     }
     if (!std::isfinite(nearest)) continue;
     const float d = nearest - lead - kTrafficGap - travelled;

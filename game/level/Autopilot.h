@@ -103,8 +103,8 @@ class Autopilot : public Component {
   void PlaceRules();
   // The speed the rules ahead allow (km/h); 0 with `stop` set when the vehicle must stand.
   float RuleSpeed(float travelled, float speed, float cruise, bool& stop);
-  // Likewise for the traffic and the pedestrians ahead.
-  float TrafficSpeed(float travelled, bool& stop);
+  // Likewise for the traffic and the pedestrians ahead, and those about to cross its way.
+  float TrafficSpeed(float travelled, float speed, float cruise, bool& stop);
 
   bool BindVehicle();
   void Replan();

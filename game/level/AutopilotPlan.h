@@ -34,6 +34,16 @@ struct AutopilotSpan {
   bool Hit() const { return entry >= 0; }
 };
 
+// A piece of road as drawn: a straight `length` long, or a curve of centre-line `radius`
+// turning `angle` degrees (positive right), from `start` along its local +z.
+struct AutopilotRoad {
+  Vec3 start{0};
+  Quat rotation{1, 0, 0, 0};
+  bool curve = false;
+  float length = 0, radius = 0, angle = 0;  // m, m, degrees
+  float width = 7;                          // m, kerb to kerb
+};
+
 enum class ParkingDirection { Forward, Reverse };
 
 // Where the vehicle stands when parked: its reference point and its heading (the direction
@@ -115,6 +125,15 @@ class AutopilotPlan {
   // `grow` metres on every side. Looked for in steps of a quarter metre.
   static AutopilotSpan Crossing(const AutopilotLeg& leg, const Vec3& centre, const Quat& rotation,
                                 const Vec3& halfSize, float grow, float from, float to);
+
+  // Whether `p` lies on `road`; if so, how far right of its middle (m, along the road's own
+  // direction) and that direction there.
+  static bool OnRoad(const AutopilotRoad& road, const Vec3& p, float& side, Vec3& direction);
+  // Where to pass a checkpoint at `centre` along `direction`: a checkpoint in the middle of a
+  // two-lane road is passed in the middle of the right-hand lane, one anywhere else as it
+  // stands. Traffic drives on the right.
+  static Vec3 KeepRight(const std::vector<AutopilotRoad>& roads, const Vec3& centre,
+                        const Vec3& direction);
 
   static Vec3 Flat(const Vec3& v) { return {v.x, 0, v.z}; }
   // The horizontal direction to the right of `heading` (left-handed, Y up).

@@ -31,7 +31,9 @@ using test::XpLog;
 struct Sample {
   float speed;  // km/h
   float front;  // m: z of the front of the car's body (every course runs along +z)
+  float back;   // m: z of its rear
   float x;      // m: the car's middle across the road
+  float halfWidth;
 };
 
 // Finds an object of the lesson by its path inside it.
@@ -67,18 +69,23 @@ class AutopilotRules : public test::World, public ::testing::WithParamInterface<
   }
 };
 
-// The front of a vehicle's solid body, m along its local z.
-float FrontOf(const SceneObject& vehicle) {
+// The extent of a vehicle's solid body in its own space: m along z and half its width.
+struct Body {
+  float front = 0, back = 0, halfWidth = 0;
+};
+Body BodyOf(const SceneObject& vehicle) {
   std::vector<BoxCollider*> boxes;
   vehicle.GetComponentsInChildren<BoxCollider>(boxes, true);
-  float front = 0;
+  Body body;
   for (const BoxCollider* b : boxes) {
     if (b->isTrigger()) continue;
     const Vec3 c =
         vehicle.transform().InverseTransformPoint(b->transform().TransformPoint(b->center()));
-    front = std::max(front, c.z + 0.5f * b->size().z);
+    body.front = std::max(body.front, c.z + 0.5f * b->size().z);
+    body.back = std::min(body.back, c.z - 0.5f * b->size().z);
+    body.halfWidth = std::max(body.halfWidth, std::abs(c.x) + 0.5f * b->size().x);
   }
-  return front;
+  return body;
 }
 
 const Case kCases[] = {
@@ -124,7 +131,7 @@ const Case kCases[] = {
      {},
      [](const At& at, const Watch& watch) {
        SceneObject& slow = at("Rules/Slow Car/TrafficItem0");
-       const float slowRear = -FrontOf(slow);  // the traffic car is built symmetric
+       const float slowRear = BodyOf(slow).back;
        float closest = 1e9f, followed = 0;
        watch([&](const Sample& s) {
          if (std::abs(s.x - slow.transform().position().x) > 2.5f) return;
@@ -153,6 +160,26 @@ const Case kCases[] = {
        EXPECT_TRUE(waited) << "stood before the arm while it opened";
        EXPECT_EQ(crossedOn, GateBarrierState::Up) << "drove through only once it was open";
      }},
+    {"CrossTraffic",
+     {},
+     [](const At& at, const Watch& watch) {
+       // Cars cross the junction on its side road, from left to right in front of the car, with
+       // no lights: the car gives way and keeps clear of every one of them.
+       const std::vector<SceneObject*> crossing = at("Rules/Cross Traffic").children();
+       ASSERT_FALSE(crossing.empty());
+       const Body other = BodyOf(*crossing.front());  // along x, as they drive
+       float closest = 1e9f;
+       watch([&](const Sample& s) {
+         for (const SceneObject* car : crossing) {
+           const Vec3 p = car->transform().position();
+           const float across = std::abs(p.x - s.x) - other.front - s.halfWidth;
+           const float along =
+               std::max(p.z - other.halfWidth - s.front, s.back - p.z - other.halfWidth);
+           closest = std::min(closest, std::max(across, along));
+         }
+       });
+       EXPECT_GT(closest, 0.5f) << "m between the car and the nearest crossing car";
+     }},
 };
 
 TEST_P(AutopilotRules, KeepsTheRuleOfItsCourse) {
@@ -165,7 +192,7 @@ TEST_P(AutopilotRules, KeepsTheRuleOfItsCourse) {
   const std::string level = "Levels/Lesson " + std::to_string(index + 1) + "/";
   scene().CreateObject("Autopilot").AddComponent<Autopilot>();
   SceneObject& car = VehicleSelection::instance()->GetActiveVehicle();
-  const float front = FrontOf(car);
+  const Body body = BodyOf(car);
   const auto& controller = *car.GetComponent<VehicleController>();
 
   test::EventRecorder bus{"RestartByCollision", "SuccessfulParking"};
@@ -175,8 +202,9 @@ TEST_P(AutopilotRules, KeepsTheRuleOfItsCourse) {
            for (int f = 0; f < 90 * 60 && bus.heard.empty(); ++f) {
              Step();
              seconds += 1.0 / 60;
-             each({controller.speed(), car.transform().TransformPoint(Vec3(0, 0, front)).z,
-                   car.transform().position().x});
+             each({controller.speed(), car.transform().TransformPoint(Vec3(0, 0, body.front)).z,
+                   car.transform().TransformPoint(Vec3(0, 0, body.back)).z,
+                   car.transform().position().x, body.halfWidth});
            }
          });
   EXPECT_EQ(bus.heard, (test::Events{"SuccessfulParking"}))

@@ -194,6 +194,34 @@ TEST(AutopilotPlan, FindsWhereALegRunsThroughAVolume) {
   }
 }
 
+TEST(AutopilotPlan, PassesACheckpointInTheMiddleOfARoadInTheRightHandLane) {
+  // A straight up z from the origin, 50 m; a right-hand curve of radius 20 from (100, 0, 0).
+  const std::vector<AutopilotRoad> roads = {
+      {{0, 0, 0}, math::Euler(0, 0, 0), false, 50, 0, 0, 7},
+      {{100, 0, 0}, math::Euler(0, 0, 0), true, 0, 20, 90, 7},
+      {{-40, 0, 0}, math::Euler(0, 0, 0), false, 50, 0, 0, 5},  // one lane only
+  };
+  const float h = 20 * std::sqrt(0.5f);  // half way round the curve
+  struct Case {
+    Vec3 centre, direction, expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 20}, {0, 0, 1}, {1.75f, 0, 20}},
+      {{0, 0, 20}, {0, 0, -1}, {-1.75f, 0, 20}},                  // the other way: its own right
+      {{1.75f, 0, 20}, {0, 0, 1}, {1.75f, 0, 20}},                // already in the lane
+      {{0, 0, 20}, {1, 0, 0}, {0, 0, 20}},                        // across the road
+      {{20, 0, 20}, {0, 0, 1}, {20, 0, 20}},                      // off every road
+      {{-40, 0, 20}, {0, 0, 1}, {-40, 0, 20}},                    // too narrow for two lanes
+      {{120 - h, 0, h}, {0.7071f, 0, 0.7071f}, {120 - h, 0, h}},  // a curve: as it stands
+  };
+  for (const Case& c : cases) {
+    const Vec3 at = AutopilotPlan::KeepRight(roads, c.centre, c.direction);
+    SCOPED_TRACE(testing::Message() << c.centre.x << "," << c.centre.z);
+    EXPECT_NEAR(at.x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(at.z, c.expected.z, 1e-3f);
+  }
+}
+
 // ---- driving the real car --------------------------------------------------------------------
 
 std::string Gate(const std::string& name, float x, float z, float yaw) {
