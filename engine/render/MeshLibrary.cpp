@@ -251,6 +251,7 @@ void Validate(const MeshDesc& d) {
       vehicle_meshes::ValidateRoundedBox(d);
       break;
     case MeshShape::Wheel:
+    case MeshShape::PaintedWheel:
       vehicle_meshes::ValidateWheel(d);
       break;
   }
@@ -306,7 +307,8 @@ std::unique_ptr<Mesh> MeshLibrary::Build(const MeshDesc& d) {
       vehicle_meshes::BuildRoundedBox(*m, d);
       break;
     case MeshShape::Wheel:
-      vehicle_meshes::BuildWheel(*m, d);
+    case MeshShape::PaintedWheel:
+      vehicle_meshes::BuildWheel(*m, d, d.shape == MeshShape::PaintedWheel);
       break;
   }
   m->Finish();

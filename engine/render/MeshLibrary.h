@@ -18,9 +18,9 @@ namespace pl {
 // RoadStraight, RoadCurve: start at the origin heading +Z; asphalt (submesh 0) `width` wide,
 // kerbs (submesh 1) on both sides; a curve of centre-line `radius` turns right through `angle`
 // degrees (negative: left).
-// RoundedBox, Wheel: vehicle parts (engine/render/VehicleMeshes.h).
+// RoundedBox, Wheel, PaintedWheel: vehicle parts (engine/render/VehicleMeshes.h).
 PL_ENUM(MeshShape, None, Box, Panel, Plane, Quad, Cylinder, Cone, Sphere, RoadStraight, RoadCurve,
-        RoundedBox, Wheel)
+        RoundedBox, Wheel, PaintedWheel)
 
 struct MeshDesc {
   MeshShape shape = MeshShape::None;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/render/Painter.h"
+#include "engine/render/VehiclePictures.h"
 
 namespace pl {
 namespace {
@@ -469,6 +470,8 @@ const std::vector<Entry>& Entries() {
       {"puff", Puff},
       {"spark", Spark},
       {"confetti", Confetti},
+      {"glass", vehicle_pictures::Glass},
+      {"wheel", vehicle_pictures::Wheel},
   };
   return entries;
 }

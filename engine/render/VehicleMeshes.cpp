@@ -41,10 +41,6 @@ void ValidateRoundedBox(const MeshDesc& d) {
   Require(d.topScale.x > 0 && d.topScale.x <= 1 && d.topScale.y > 0 && d.topScale.y <= 1,
           "topScale must be above 0 and at most 1 on both axes");
   Require(d.segments >= 4 && d.segments <= 24, "segments must be 4 to 24");
-  // The shifted top must stay over the bottom, or the sides would fold over.
-  const float inner = 0.5f * d.size.z - d.bevel;
-  Require(std::abs(d.topShift) + inner * d.topScale.y <= inner + 1e-5f,
-          "topShift moves the top past the bottom's edge");
 }
 
 // A sphere of radius `bevel` cut into its eight octants, each pushed out to its corner of the
@@ -72,19 +68,20 @@ void BuildRoundedBox(Mesh& m, const MeshDesc& d) {
       const float sz = quadrant <= 1 ? 1.0f : -1.0f;
       const Vec3 corner = upper ? Vec3{sx * top.x, top.y, sz * top.z + d.topShift}
                                 : Vec3{sx * inner.x, -inner.y, sz * inner.z};
-      m.AddVertex(corner + n * r, n,
-                  {static_cast<float>(col) / cols, static_cast<float>(row) / (rows - 1)});
+      // v from the top (0) to the bottom (1) by height, so a picture spans the sides whole.
+      const Vec3 p = corner + n * r;
+      m.AddVertex(p, n, {static_cast<float>(col) / cols, 0.5f - p.y / d.size.y});
     }
   }
-  const Vec3 centre{0, 0, 0.5f * d.topShift};
   auto at = [&](int row, int col) {
     return static_cast<uint16_t>(base + row * cols + (col % cols));
   };
   auto quad = [&](uint16_t a, uint16_t b, uint16_t c, uint16_t e) {
-    const Vec3 mid = 0.25f * (m.vertices[a].position + m.vertices[b].position +
-                              m.vertices[c].position + m.vertices[e].position);
-    AddFacing(m, a, b, c, mid - centre);
-    AddFacing(m, a, c, e, mid - centre);
+    // The sphere's normals still point out of the skin, whatever the top's narrowing.
+    const Vec3 out =
+        m.vertices[a].normal + m.vertices[b].normal + m.vertices[c].normal + m.vertices[e].normal;
+    AddFacing(m, a, b, c, out);
+    AddFacing(m, a, c, e, out);
   };
   for (int row = 0; row + 1 < rows; ++row) {
     for (int col = 0; col < cols; ++col)
@@ -127,7 +124,7 @@ void ValidateWheel(const MeshDesc& d) {
 
 // A lathe about the x axis of one profile, outside in from one face to the other, flat-shaded
 // along the profile and smooth around it; then spokes as bars across the dish of each face.
-void BuildWheel(Mesh& m, const MeshDesc& d) {
+void BuildWheel(Mesh& m, const MeshDesc& d, bool oneSubmesh) {
   const float R = d.radius, w = 0.5f * d.height, rim = d.rimRadius;
   const float shoulder = std::min(0.3f * (R - rim), 0.35f * w);
   const float dish = std::min(0.35f * w, 0.4f * rim);  // how far the rim's face sits in
@@ -170,7 +167,8 @@ void BuildWheel(Mesh& m, const MeshDesc& d) {
   m.BeginSubmesh();
   lathe(tyre, 1);
   lathe(tyre, -1);
-  m.BeginSubmesh();
+  const size_t rimStart = m.vertices.size();
+  if (!oneSubmesh) m.BeginSubmesh();
   lathe(face, 1);
   lathe(face, -1);
   // Spokes: flat bars from the hub to the lip, standing a little proud of the dish.
@@ -191,6 +189,9 @@ void BuildWheel(Mesh& m, const MeshDesc& d) {
       m.AddQuad(at(p0, 1, x0), at(p1, 1, x0), at(p1, 1, x1), at(p0, 1, x1), across);
     }
   }
+  // The tyre reads the top half of a picture and the rim the bottom half, so one material with
+  // the `wheel` picture paints both in a single draw.
+  for (size_t i = 0; i < m.vertices.size(); ++i) m.vertices[i].uv.y = i < rimStart ? 0.25f : 0.75f;
 }
 
 }  // namespace pl::vehicle_meshes

@@ -15,13 +15,15 @@ namespace vehicle_meshes {
 // RoundedBox: centred, `size` full extents, every edge rounded with radius `bevel` (at most half
 // the smallest extent) in segments/4 steps per quarter turn. `topScale` narrows the top face
 // (x and z shares of the bottom one) and `topShift` moves it along z (metres), so one shape makes
-// a cabin with a sloping windscreen. One submesh, smooth normals.
+// a cabin with a sloping windscreen or a leaning pillar. One submesh, smooth normals.
 void BuildRoundedBox(Mesh& m, const MeshDesc& d);
 
 // Wheel: axle along x, centred; `radius` to the tread, `height` across the tyre, `rimRadius` to
 // the rim's lip, `spokes` bars on each face (0: a plain disc), `segments` around. Both faces are
 // alike, so one shape serves the left and right wheels. Submesh 0 the tyre, submesh 1 the rim.
-void BuildWheel(Mesh& m, const MeshDesc& d);
+// PaintedWheel (`oneSubmesh`): the same in one submesh, the tyre on v 0.25 and the rim on v 0.75
+// of its uv, for the `wheel` picture: one draw for a wheel that cannot be batched (it spins).
+void BuildWheel(Mesh& m, const MeshDesc& d, bool oneSubmesh);
 
 // The checks of both shapes; throws std::invalid_argument naming the bad size.
 void ValidateRoundedBox(const MeshDesc& d);

@@ -70,6 +70,8 @@ TEST(VehicleMeshes, ARoundedBoxIsOneClosedSkinOfItsSize) {
   MeshDesc cabin = RoundedBox({1.6f, 0.6f, 2.4f}, 0.1f);
   cabin.topScale = {0.8f, 0.5f};
   cabin.topShift = -0.4f;
+  MeshDesc pillar = RoundedBox({0.1f, 0.5f, 0.1f}, 0.03f);
+  pillar.topShift = -0.3f;
   const Case cases[] = {
       {"bevelled", RoundedBox({2, 1, 4}, 0.15f), {-1, -0.5f, -2}, {1, 0.5f, 2}},
       {"fully round edges",
@@ -78,6 +80,7 @@ TEST(VehicleMeshes, ARoundedBoxIsOneClosedSkinOfItsSize) {
        {0.5f, 0.5f, 0.5f}},
       {"sharp", RoundedBox({1, 2, 3}, 0), {-0.5f, -1, -1.5f}, {0.5f, 1, 1.5f}},
       {"narrowed top moved back", cabin, {-0.8f, -0.3f, -1.2f}, {0.8f, 0.3f, 1.2f}},
+      {"leaning past its foot", pillar, {-0.05f, -0.25f, -0.35f}, {0.05f, 0.25f, 0.05f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,6 +146,22 @@ TEST(VehicleMeshes, AWheelIsAsLargeAsItsTyreWithTheRimSetIn) {
       << "spokes add bars";
 }
 
+// The painted wheel is the same shape in one submesh: its tyre on the picture's rubber half and
+// its rim on the metal half.
+TEST(VehicleMeshes, APaintedWheelIsOneDrawWithTheRimOnItsOwnHalfOfThePicture) {
+  MeshDesc painted = Wheel(0.31f, 0.22f, 0.19f, 5);
+  painted.shape = MeshShape::PaintedWheel;
+  const std::unique_ptr<Mesh> one = MeshLibrary::Build(painted);
+  const std::unique_ptr<Mesh> two = MeshLibrary::Build(Wheel(0.31f, 0.22f, 0.19f, 5));
+  ASSERT_EQ(one->submeshes.size(), 1u);
+  EXPECT_EQ(one->indices, two->indices);
+  const uint32_t rimFirst = two->submeshes[1].firstIndex;
+  for (uint32_t i = 0; i < one->indices.size(); ++i) {
+    const float v = one->vertices[one->indices[i]].uv.y;
+    ASSERT_EQ(v, i < rimFirst ? 0.25f : 0.75f) << "index " << i;
+  }
+}
+
 TEST(VehicleMeshes, ThePartsAreCheapEnoughForAPhone) {
   // A vehicle is about a dozen body parts and four wheels; a traffic lane holds several.
   EXPECT_LE(MeshLibrary::Build(RoundedBox({2, 1, 4}, 0.1f, 8))->triangleCount(), 150u);
@@ -153,13 +172,12 @@ TEST(VehicleMeshes, BadDescriptionsAreRefused) {
   MeshDesc tooRound = RoundedBox({1, 0.2f, 1}, 0.15f);
   MeshDesc noTop = RoundedBox({1, 1, 1}, 0.1f);
   noTop.topScale = {0, 1};
-  MeshDesc overhang = RoundedBox({1, 1, 2}, 0.1f);
-  overhang.topScale = {1, 0.5f};
-  overhang.topShift = 0.6f;
+  MeshDesc wider = RoundedBox({1, 1, 2}, 0.1f);
+  wider.topScale = {1.2f, 1};
   MeshDesc fewSegments = RoundedBox({1, 1, 1}, 0.1f, 2);
   MeshDesc rimTooLarge = Wheel(0.3f, 0.2f, 0.3f, 5);
   MeshDesc manySpokes = Wheel(0.3f, 0.2f, 0.2f, 13);
-  for (const MeshDesc& d : {tooRound, noTop, overhang, fewSegments, rimTooLarge, manySpokes})
+  for (const MeshDesc& d : {tooRound, noTop, wider, fewSegments, rimTooLarge, manySpokes})
     EXPECT_THROW(MeshLibrary::Build(d), std::invalid_argument);
 }
 

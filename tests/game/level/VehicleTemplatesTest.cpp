@@ -152,8 +152,8 @@ TEST_F(VehicleTemplates, TyresSitOnTheRoadAndTurnAndSteerWithTheirWheels) {
       wheels[i]->visual->GetComponentsInChildren(parts);
       float tread = 0;
       for (MeshRenderer* r : parts) {
-        if (r->shape.shape != MeshShape::Cylinder) continue;
-        const float axle = AngleBetween(r->transform().up(), Vehicle().transform().right());
+        if (r->shape.shape != MeshShape::Wheel) continue;
+        const float axle = AngleBetween(r->transform().right(), Vehicle().transform().right());
         EXPECT_LT(std::min(axle, 180 - axle), 0.5f);
         tread = std::max(tread, r->shape.radius);
       }
