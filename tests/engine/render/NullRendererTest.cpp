@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -229,6 +231,37 @@ TEST_F(NullRendering, TheShadowMapDrawsEveryRendererOfACastersGroupAndNoBlobs) {
   Frame();
   EXPECT_FALSE(renderer.plan().shadowMap);
   EXPECT_EQ(renderer.stats().shadowDraws, 0);
+}
+
+// A ground's centre often lies nearer than what stands on it: flat surfaces draw after the
+// rest of the opaque things, the highest first, so the depth test spares the pixels under a
+// road or a house. Things wholly beyond the shadow distance skip the map.
+TEST_F(NullRendering, FlatSurfacesDrawLastAndFarThingsSkipTheShadowMap) {
+  QualityScope shadows(true);
+  Load(R"({"objects": [
+    {"name": "Camera", "transform": {"position": [0, 2, 0]}, "components": [{"type": "Camera"}]},
+    {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "Plane",
+      "size": [300, 1, 300]}]},
+    {"name": "Road", "transform": {"position": [0, 0, 40]}, "components": [
+      {"type": "MeshRenderer", "mesh": "RoadStraight", "length": 80}]},
+    {"name": "Car Park", "transform": {"position": [8, 0.012, 30]}, "components": [
+      {"type": "MeshRenderer", "mesh": "Plane", "size": [20, 1, 20]}]},
+    {"name": "House", "transform": {"position": [6, 4, 38]}, "components": [
+      {"type": "MeshRenderer", "mesh": "Box", "size": [8, 8, 8]}]},
+    {"name": "Far House", "transform": {"position": [-6, 4.5, 120]}, "components": [
+      {"type": "MeshRenderer", "mesh": "Box", "size": [8, 9, 8]}]}
+  ]})");
+  Frame();
+  std::vector<std::string> order;
+  for (const DrawItem& d : renderer.plan().opaque) {
+    std::string name;
+    for (const char* n : {"Ground", "Road", "Car Park", "House", "Far House"})
+      if (Mr(n).mesh().get() == d.mesh) name = n;
+    if (order.empty() || order.back() != name) order.push_back(name);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"House", "Far House", "Road", "Car Park", "Ground"}));
+  for (const DrawItem& d : renderer.plan().opaque)
+    EXPECT_EQ(d.nearShadows, d.mesh != Mr("Far House").mesh().get());
 }
 
 // Only the rows of the sky grid that still show a gradient are drawn; every row left out must
