@@ -26,6 +26,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegToRad = kPi / 180.0;
 // A bay further than this from every point of the route cannot be driven to (m).
 constexpr double kBayReach = 30.0;
+// Length of the marking of a bay along the kerb (m): a car's length and room to get in.
+constexpr double kParallelBayLength = 6.6;
 // The lowest speed limit a sign may show (km/h).
 constexpr int kMinSpeedLimit = 10;
 // Room kept between scattered scenery and a road's edge (m).
@@ -616,10 +618,21 @@ DataValue Builder::Bay() {
   Entry([&] {
     const DataValue& e = Member(_course, "bay", "bay");
     Keys(e, "bay", {"piece", "at", "turned", "side", "position", "facing", "parking", "overrides"});
-    const std::string parking = Text(e, "parking", "bay", {"forward", "reverse"}, "forward");
+    const std::string parking =
+        Text(e, "parking", "bay", {"forward", "reverse", "parallel"}, "forward");
     _bay = Place(e, "bay");
     _hasBay = true;
     bay = PlacedTemplate("ParkingBay", "Bay", _bay, e, "bay");
+    if (parking == "parallel") {
+      // Along the kerb: entered nose first like a forward bay, marked longer and narrower for
+      // the way in from the lane beside it.
+      if (!bay.Has("overrides")) bay.Set("overrides", DataValue::MakeArray());
+      DataValue& ov = *bay.Find("overrides");
+      ov.Push(Override("Glow", "MeshRenderer",
+                       Values({{"size", DataValue::Numbers({2.4, 1, kParallelBayLength})}})));
+      ov.Push(Override("Lines", "MeshRenderer",
+                       Values({{"size", DataValue::Numbers({2.6, 1, kParallelBayLength + 0.2})}})));
+    }
     if (parking == "reverse") {
       // Backed in: the zone the car's nose must reach lies at the bay's entrance.
       if (!bay.Has("overrides")) bay.Set("overrides", DataValue::MakeArray());
@@ -720,7 +733,8 @@ DataValue Builder::Rules(DataValue& canvas) {
         return;
       }
       if (e.Has("trafficPath")) {
-        Keys(e, path, {"trafficPath", "side", "template", "name", "spacing", "reverse"});
+        Keys(e, path,
+             {"trafficPath", "side", "template", "name", "spacing", "reverse", "overrides"});
         const DataValue pieces = *e.Find("trafficPath");
         if (!pieces.IsArray() || pieces.size() == 0)
           Fatal(path,
@@ -753,9 +767,10 @@ DataValue Builder::Rules(DataValue& canvas) {
           o = Object(oname);
           Components(o).Push(Values({{"type", "WaypointPath"}, {"waypoints", points}}));
         } else {
+          // The entry's own overrides (an open path, fewer cars...) and then the waypoints.
           o = PlacedTemplate(tname, oname, Frame{}, e, path);
-          o.Set("overrides", DataValue::MakeArray(
-                                 {Override("", "WaypointPath", Values({{"waypoints", points}}))}));
+          if (!o.Has("overrides")) o.Set("overrides", DataValue::MakeArray());
+          o.Find("overrides")->Push(Override("", "WaypointPath", Values({{"waypoints", points}})));
         }
         Children(rules).Push(std::move(o));
         return;

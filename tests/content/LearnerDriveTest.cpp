@@ -1,7 +1,8 @@
-// A learner drives each career lesson in the real driving scene the way a new player does:
-// belt on first, then the on-screen controls (or the keyboard), never faster than 25 km/h,
-// the asked-for indicator switched on before each turn-signal area, standing in a wait point
-// until its countdown runs out, and into the bay the way the lesson asks. The lesson must end
+// A learner drives career lessons in the real driving scene the way a new player does: belt on
+// first, then the on-screen controls (or the keyboard), never faster than 25 km/h, the
+// asked-for indicator switched on before each turn-signal area, a standstill at each stop sign,
+// standing in a wait point until its countdown runs out, and into the bay the way the lesson
+// asks. The car's lessons and one of the forklift's are driven. The lesson must end
 // parked with three stars inside its target time, with no contact on the way, the next
 // checkpoint in the follow camera's view, and exactly the XP lines the rules book.
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "game/level/CheckpointManager.h"
 #include "game/level/DurationParser.h"
 #include "game/rules/BlinkerArea.h"
+#include "game/rules/StopSignArea.h"
 #include "game/rules/WaitPoint.h"
 #include "support/EventRecorder.h"
 
@@ -43,6 +45,9 @@ struct LearnerCase {
   bool reverse;  // the bay is entered backwards
   Hands hands;
   std::vector<std::string> xp;  // the lines the run should book, in order
+  int vehicle = 0;              // the garage's vehicle
+  const char* body = "Vehicles/Car";
+  float wheelBase = 2.5f;  // m between the axles
 };
 
 void PrintTo(const LearnerCase& c, std::ostream* os) {
@@ -56,6 +61,14 @@ const std::vector<std::string> kLesson2Xp{"+50XP CORRECT BLINKER USAGE",
 const std::vector<std::string> kLesson3Xp{"+30XP FOR FOLLOWING INSTRUCTIONS",
                                           "+30XP FOR FOLLOWING INSTRUCTIONS"};
 
+// The stop sign books on the standstill, the indicator on leaving its area after the turn.
+const std::vector<std::string> kLesson4Xp{
+    "+100XP FOR STOPPING AT A STOP SIGN", "+50XP CORRECT BLINKER USAGE",
+    "+30XP FOR FOLLOWING INSTRUCTIONS", "+30XP FOR FOLLOWING INSTRUCTIONS"};
+const std::vector<std::string> kLesson6Xp{"+50XP CORRECT BLINKER USAGE",
+                                          "+30XP FOR FOLLOWING INSTRUCTIONS",
+                                          "+30XP FOR FOLLOWING INSTRUCTIONS"};
+
 const LearnerCase kCases[] = {
     {0, "Lesson 1", false, Hands::Screen, kLesson1Xp},
     {0, "Lesson 1", false, Hands::Keyboard, kLesson1Xp},
@@ -63,11 +76,12 @@ const LearnerCase kCases[] = {
     {1, "Lesson 2", true, Hands::Keyboard, kLesson2Xp},
     {2, "Lesson 3", false, Hands::Screen, kLesson3Xp},
     {2, "Lesson 3", false, Hands::Keyboard, kLesson3Xp},
+    {3, "Lesson 4", false, Hands::Keyboard, kLesson4Xp},
+    {5, "Lesson 6", false, Hands::Keyboard, kLesson6Xp, 1, "Vehicles/Forklift", 1.4f},
 };
 
-constexpr float kCruise = 25;       // km/h, under the lessons' limit of 30
-constexpr float kWheelBase = 2.5f;  // m, the car template's axle distance
-constexpr float kLookAhead = 5;     // m along the line
+constexpr float kCruise = 25;    // km/h, under the lessons' limit of 30
+constexpr float kLookAhead = 5;  // m along the line
 
 // One stretch of the learner's line: points driven through in one gear, ending at a stop when
 // `stopAtEnd` is set.
@@ -83,7 +97,7 @@ class LearnerDrive : public test::UiWorld, public ::testing::WithParamInterface<
     UiWorld::SetUp();
     AudioDevice::OpenNull();
     VehicleInputSettings::Reset();
-    test::LoadLessonScene(GetParam().level);
+    test::LoadLessonScene(GetParam().level, GetParam().vehicle);
     Step(2);
   }
   void TearDown() override {
@@ -94,7 +108,7 @@ class LearnerDrive : public test::UiWorld, public ::testing::WithParamInterface<
   }
 
   SceneObject& Level() { return Obj(std::string("Levels/") + GetParam().name); }
-  SceneObject& Car() { return Obj("Vehicles/Car"); }
+  SceneObject& Car() { return Obj(GetParam().body); }
   VehicleController& Vehicle() { return *Car().GetComponent<VehicleController>(); }
   CheckpointManager& Course() {
     std::vector<CheckpointManager*> found;
@@ -168,6 +182,8 @@ TEST_P(LearnerDrive, FinishesWithThreeStarsInsideTheTargetTime) {
   const std::vector<Leg> legs = Plan();
   std::vector<BlinkerArea*> blinkers;
   Level().GetComponentsInChildren(blinkers, true);
+  std::vector<StopSignArea*> stopSigns;
+  Level().GetComponentsInChildren(stopSigns, true);
 
   Click("HUD/Seat Belt");
   ASSERT_TRUE(StaticHelper::instance()->seatBeltOn);
@@ -222,7 +238,7 @@ TEST_P(LearnerDrive, FinishesWithThreeStarsInsideTheTargetTime) {
     const Vec3 to = target - pos;
     const float dirSign = L.reverse ? -1.0f : 1.0f;
     const float alpha = std::atan2(glm::dot(to, right), dirSign * glm::dot(to, fwd));
-    float wanted = std::atan(2 * kWheelBase * std::sin(alpha) / kLookAhead) * 180 / 3.14159f;
+    float wanted = std::atan(2 * c.wheelBase * std::sin(alpha) / kLookAhead) * 180 / 3.14159f;
     wanted = std::clamp(wanted, -30.0f, 30.0f);
     const float steer = StaticHelper::instance()->wheelCollider->steerAngle();
 
@@ -230,9 +246,17 @@ TEST_P(LearnerDrive, FinishesWithThreeStarsInsideTheTargetTime) {
     float speedTarget = L.reverse ? 8.0f : kCruise;
     if (std::abs(wanted) > 12) speedTarget = std::min(speedTarget, 15.0f);
     if (L.stopAtEnd) speedTarget = std::min(speedTarget, 1.0f + 2.0f * remaining);
+    // A stop sign: slow on the way up to its line, stand once inside its area, then go on.
+    bool holdAtSign = false;
+    for (StopSignArea* sign : stopSigns) {
+      if (!sign->gameObject().activeInHierarchy()) continue;
+      if (sign->_isEntered && !sign->wasStopped) holdAtSign = true;
+      if (glm::length(Flat(sign->transform().position()) - pos) < 14)
+        speedTarget = std::min(speedTarget, 10.0f);
+    }
     const float speed = Vehicle().speed();
-    bool wantGas = speed < speedTarget - 1;
-    bool wantBrake = speed > speedTarget + 2;
+    bool wantGas = speed < speedTarget - 1 && !holdAtSign;
+    bool wantBrake = speed > speedTarget + 2 || holdAtSign;
     if (L.stopAtEnd && (passedEnd || remaining < 0.3f)) {
       wantGas = false;
       wantBrake = true;
