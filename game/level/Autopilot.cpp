@@ -23,6 +23,8 @@
 #include "game/rules/IndicatorClick.h"
 #include "game/rules/Instruction.h"
 #include "game/rules/SeatBelt.h"
+#include "game/rules/Semaphore.h"
+#include "game/rules/StopSignArea.h"
 #include "game/rules/WaitPoint.h"
 
 namespace pl {
@@ -125,6 +127,7 @@ bool Autopilot::BindVehicle() {
     if (c->CompareTag("RearParkingZone")) rear = local;
   }
   _car.markerMiddle = 0.5f * (front + rear);
+  _car.frontMarker = front;
   Log::Debug("Autopilot: driving {} (wheelbase {:.2f} m, turning radius {:.2f} m)", vehicle->name(),
              _car.wheelbase, _car.turnRadius);
   return true;
@@ -225,6 +228,14 @@ void Autopilot::Replan() {
   std::vector<Instruction*> instructions;
   scene().FindObjectsOfType<Instruction>(instructions);
   for (Instruction* i : instructions) _instructions.emplace_back(i);
+  _stopSigns.clear();
+  _lights.clear();
+  std::vector<StopSignArea*> stops;
+  scene().FindObjectsOfType<StopSignArea>(stops);
+  for (StopSignArea* a : stops) _stopSigns.emplace_back(a);
+  std::vector<Semaphore*> lights;
+  scene().FindObjectsOfType<Semaphore>(lights);
+  for (Semaphore* l : lights) _lights.emplace_back(l);
   _indicatorButtons.Reset(scene().FindObjectOfType<IndicatorClick>(true));
   // Hidden while the run is stopped, so looked for among inactive objects too.
   _gas.Reset(scene().FindObjectOfType<CarMoved>(true));
@@ -383,8 +394,11 @@ void Autopilot::Drive() {
   const StaticHelper* run = StaticHelper::instance();
   const float cruise =
       AutopilotPlan::CruiseSpeed(run ? run->currentSpeedLimit : 30, SlowDownShows());
-  const float wanted = std::max(AutopilotPlan::AllowedSpeed(leg, _tracking, reference, cruise),
-                                AutopilotPlan::kCreepSpeed);
+  const float ruleCap = leg.reverse ? 1e9f : RuleSpeedCap();
+  const float wanted =
+      std::min(std::max(AutopilotPlan::AllowedSpeed(leg, _tracking, reference, cruise),
+                        AutopilotPlan::kCreepSpeed),
+               ruleCap);
 
   const float steer = AutopilotPlan::PursuitSteer(reference, car.transform().forward(),
                                                   _tracking.target, _car.wheelbase, leg.reverse);
@@ -393,6 +407,11 @@ void Autopilot::Drive() {
                          std::clamp(car.maxSpeed > 0 ? speed / car.maxSpeed : 0.0f, 0.0f, 1.0f);
   car.SetSteer(std::clamp(lock > 0 ? steer / lock : 0.0f, -1.0f, 1.0f));
 
+  if (ruleCap <= 0) {
+    Hold(1);
+    SetPhase("stopping for the road rules");
+    return;
+  }
   // Speed: a little throttle holds a pace, the rest is proportional; brake when well over.
   const float along = leg.reverse ? -car.forwardSpeed() : car.forwardSpeed();
   if (along < -kGearChangeSpeed) {
@@ -522,6 +541,37 @@ void Autopilot::PressGas() {
   // The gas control's first press starts the run (timer, recording, seat-belt check).
   CarMoved* gas = _gas.get();
   if (gas && gas->isActiveAndEnabled() && !gas->moved) gas->OnPointerDown(ui::PointerEvent{});
+}
+
+float Autopilot::RuleSpeedCap() const {
+  for (const Handle<StopSignArea>& h : _stopSigns) {
+    const StopSignArea* area = h.get();
+    if (area && area->gameObject().activeInHierarchy() && area->_isEntered && !area->wasStopped)
+      return 0;
+  }
+  const Vec3 nose = _car.controller->transform().TransformPoint(_car.frontMarker);
+  float cap = 1e9f;
+  for (const Handle<Semaphore>& h : _lights) {
+    const Semaphore* light = h.get();
+    if (!light || !light->gameObject().activeInHierarchy()) continue;
+    const SemaphoreState state = light->GetState();
+    if (state != SemaphoreState::Red && state != SemaphoreState::Orange &&
+        state != SemaphoreState::RedAndOrange)
+      continue;
+    // The light's root stands on its stop line in the middle of the lane it governs, +Z the
+    // way of travel; the lamp sits two levels below it.
+    const SceneObject* head = light->gameObject().parent();
+    const SceneObject* root = head ? head->parent() : nullptr;
+    if (!root) continue;
+    const Vec3 local = root->transform().InverseTransformPoint(nose);
+    if (local.z < -16 || local.z > 0.2f || std::abs(local.x) > 2.6f) continue;
+    const float distance = -local.z - 1.0f;  // stand a metre short of the line
+    // Amber with the nose already at the line: going on is the safe choice.
+    if (state == SemaphoreState::Orange && distance < 3) continue;
+    if (distance <= 0.3f) return 0;
+    cap = std::min(cap, AutopilotPlan::ApproachSpeed(distance, 0));
+  }
+  return cap;
 }
 
 }  // namespace pl

@@ -22,6 +22,8 @@ class IndicatorClick;
 class CheckpointManager;
 class Instruction;
 class ParkingZone;
+class Semaphore;
+class StopSignArea;
 class Rigidbody;
 class SceneObject;
 class VehicleController;
@@ -52,10 +54,11 @@ class Autopilot : public Component {
     Handle<VehicleController> controller;
     Handle<CarManager> manager;
     Handle<Rigidbody> body;
-    float wheelbase = 2.5f;  // m between the steered and the fixed axle
-    float referenceZ = 0;    // m, local z of the fixed axle's middle
-    Vec3 markerMiddle{0};    // local middle of the front and rear parking markers
-    float turnRadius = 4;    // m, of the reference point at full lock
+    float wheelbase = 2.5f;     // m between the steered and the fixed axle
+    float referenceZ = 0;       // m, local z of the fixed axle's middle
+    Vec3 markerMiddle{0};       // local middle of the front and rear parking markers
+    Vec3 frontMarker{0, 0, 1};  // local place of the front parking marker (the nose)
+    float turnRadius = 4;       // m, of the reference point at full lock
   };
 
   bool BindVehicle();
@@ -70,6 +73,9 @@ class Autopilot : public Component {
   void Buckle();
   void PressGas();
   bool SlowDownShows() const;
+  // The fastest the road rules ahead allow now (km/h): 0 inside a stop sign's area until the
+  // vehicle has stood, and a stop before the line of a light ahead that is not green.
+  float RuleSpeedCap() const;
   // Standing at the end of the plan with the target's zones not both holding the vehicle: pulls
   // out straight along the target's heading and comes back in, lined up better.
   void StraightenUp();
@@ -81,6 +87,8 @@ class Autopilot : public Component {
   Handle<CheckpointManager> _course;
   std::vector<Handle<BlinkerArea>> _blinkerAreas;
   std::vector<Handle<Instruction>> _instructions;
+  std::vector<Handle<StopSignArea>> _stopSigns;
+  std::vector<Handle<Semaphore>> _lights;
   Handle<IndicatorClick> _indicatorButtons;  // the driving screen's indicator buttons
   Handle<CarMoved> _gas;                     // the gas control whose first press starts the run
   std::vector<AutopilotLeg> _legs;
