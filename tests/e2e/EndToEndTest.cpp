@@ -100,7 +100,10 @@ class AutopilotLesson : public ::testing::TestWithParam<int> {};
 TEST_P(AutopilotLesson, TheAutopilotCompletesItWithThreeStarsAndIsPaid) {
   const int level = GetParam();
   GameRun run("lesson" + std::to_string(level));
+  // Driven by the vehicle of its own block: the bus and lorry lessons are sized for them.
+  const int vehicle = pl::LessonList::All()[static_cast<size_t>(level)].vehicle;
   const int code = run.Parkline("--scene Game --mode career --level " + std::to_string(level) +
+                                " --vehicle " + std::to_string(vehicle) +
                                 " --autopilot --until SuccessfulParking --seconds 300");
   ASSERT_EQ(code, 0) << run.output;
 
