@@ -1,5 +1,6 @@
-// Starts the real "Game" scene on one lesson with the car, in career mode and over a fresh
-// in-memory store, as the lesson list leaves things before it loads the scene.
+// Starts the real "Game" scene on one lesson with a vehicle of the garage (the car unless told), in
+// career mode and over a fresh in-memory store, as the lesson list leaves things before it loads
+// the scene.
 #pragma once
 
 #include "engine/prefs/PreferencesStore.h"
@@ -10,11 +11,11 @@
 namespace pl::test {
 
 // The load happens at the end of the next frame, as in the game.
-inline void LoadLessonScene(int level) {
+inline void LoadLessonScene(int level, int vehicle = 0) {
   PreferencesStore::Install(nullptr);
   StaticHelper::gameMode = 1;
   SaveSystem::SetSelectedLevel(level);
-  SaveSystem::SetSelectedVehicle(0);
+  SaveSystem::SetSelectedVehicle(vehicle);
   SceneManager::LoadScene("Game");
 }
 
