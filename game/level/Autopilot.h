@@ -1,10 +1,11 @@
 // Drives the player's vehicle through the active level by itself (`parkline --autopilot`):
 // along the course's checkpoints in order, standing in wait points until their count is over,
 // and into the final bay, nose first or backing in as the bay faces, stopping inside. On the way
-// it buckles up, keeps under the speed limit, slows when told to, and puts the indicator on
-// ahead of each turn-signal area. It drives through the vehicle's setters, as the on-screen
-// controls do, and reads only the level's objects and the run state. The program adds one to
-// every scene it loads; without a course it stands by.
+// it buckles up, keeps under the speed limit, slows when told to, puts the indicator on ahead
+// of each turn-signal area, comes to a standstill inside a stop sign's area and waits short of
+// the line of a traffic light ahead until it shows green. It drives through the vehicle's setters,
+// as the on-screen controls do, and reads only the level's objects and the run state. The program
+// adds one to every scene it loads; without a course it stands by.
 #pragma once
 
 #include <vector>
