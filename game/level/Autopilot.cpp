@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -20,10 +22,13 @@
 #include "game/level/ParkingZone.h"
 #include "game/level/VehicleSelection.h"
 #include "game/rules/BlinkerArea.h"
+#include "game/rules/GateBarrier.h"
 #include "game/rules/IndicatorClick.h"
 #include "game/rules/Instruction.h"
 #include "game/rules/SeatBelt.h"
 #include "game/rules/Semaphore.h"
+#include "game/rules/SemaphoreManager.h"
+#include "game/rules/SpeedLimit.h"
 #include "game/rules/StopSignArea.h"
 #include "game/rules/WaitPoint.h"
 
@@ -33,11 +38,24 @@ PL_COMPONENT(Autopilot)
 
 namespace {
 
-constexpr float kArrived = 0.1f;          // m short of a leg's end that counts as there
-constexpr float kStill = 0.3f;            // km/h that counts as standing
-constexpr float kGearChangeSpeed = 0.5f;  // km/h below which the gear may change
-constexpr float kIndicatorRange = 20;     // m before a turn-signal area the indicator goes on
-constexpr float kCrashSpeed = 15;         // km/h at an obstacle in a crash run
+constexpr float kArrived = 0.1f;           // m short of a leg's end that counts as there
+constexpr float kStill = 0.3f;             // km/h that counts as standing
+constexpr float kGearChangeSpeed = 0.5f;   // km/h below which the gear may change
+constexpr float kIndicatorRange = 20;      // m before a turn-signal area the indicator goes on
+constexpr float kCrashSpeed = 15;          // km/h at an obstacle in a crash run
+constexpr float kStopReach = 0.15f;        // m short of a stop that counts as there
+constexpr float kStopSignDepth = 3.5f;     // m into a stop-sign area the reference point stops
+constexpr float kStopSignPatience = 3;     // s stood at a stop sign that never books, then on
+constexpr float kLineGap = 1.0f;           // m kept between the front and a red light's check
+constexpr float kLightMargin = 1.5f;       // s spare when clearing a light before it turns red
+constexpr float kLightPace = 2.0f;         // m/s at least assumed when clearing a light
+constexpr float kCommitDeceleration = 3;   // m/s²: closer than this brakes for, a light is passed
+constexpr float kBarrierGap = 1.5f;        // m between the front and a barrier's arm, waiting
+constexpr float kLimitLead = 1.5f;         // m before a lower limit's sign the speed is down
+constexpr float kTrafficRange = 25;        // m ahead the traffic is watched
+constexpr float kTrafficClearance = 0.6f;  // m kept beside a car or a pedestrian in the way
+constexpr float kTrafficGap = 3.0f;        // m kept between the front and what is in the way
+constexpr float kTrafficForesight = 1.2f;  // s: where a mover will be, it is in the way too
 
 Vec3 Flat(const Vec3& v) {
   return AutopilotPlan::Flat(v);
@@ -48,6 +66,11 @@ Vec3 VolumeCentre(const SceneObject& o) {
   if (const Collider* c = o.GetComponent<Collider>())
     return o.transform().TransformPoint(c->center());
   return o.transform().position();
+}
+
+// Half the edge lengths of a box volume, scaled as it stands.
+Vec3 HalfSize(const BoxCollider& box) {
+  return 0.5f * box.size() * glm::abs(box.transform().lossyScale());
 }
 
 // Half the larger horizontal extent of an object's box volume (0 without one).
@@ -112,24 +135,42 @@ bool Autopilot::BindVehicle() {
     }
   }
   if (fixed > 0) _car.referenceZ = fixedZ / static_cast<float>(fixed);
-  if (fixed > 0 && steered > 0)
-    _car.wheelbase =
-        std::max(std::abs(steeredZ / static_cast<float>(steered) - _car.referenceZ), 0.5f);
+  float steerFactor = 0;
+  for (WheelCollider* w : wheels) steerFactor += w->steerFactor;
+  if (fixed > 0 && steered > 0) {
+    const float steeredAxle = steeredZ / static_cast<float>(steered);
+    _car.wheelbase = std::max(std::abs(steeredAxle - _car.referenceZ), 0.5f);
+    // Wheels turned right turn the vehicle right from ahead of the fixed axle, left from behind.
+    _car.rearSteered = steeredAxle < _car.referenceZ;
+    _car.steerSense =
+        (steerFactor < 0 ? -1.0f : 1.0f) * (steeredAxle >= _car.referenceZ ? 1.0f : -1.0f);
+  }
   _car.turnRadius =
       _car.wheelbase / std::tan(std::max(controller->maxSteerAngle, 5.0f) * math::kDeg2Rad);
 
   std::vector<Collider*> colliders;
   vehicle->GetComponentsInChildren<Collider>(colliders, true);
   Vec3 front{0, 0, 1}, rear{0, 0, -1};
+  float noseZ = -1e9f, tailZ = 1e9f, halfWidth = 0;
   for (Collider* c : colliders) {
     const Vec3 local = root.InverseTransformPoint(c->transform().TransformPoint(c->center()));
     if (c->CompareTag("FrontParkingZone")) front = local;
     if (c->CompareTag("RearParkingZone")) rear = local;
+    const auto* box = dynamic_cast<const BoxCollider*>(c);
+    if (!box || c->isTrigger()) continue;
+    const Vec3 half = HalfSize(*box);
+    noseZ = std::max(noseZ, local.z + half.z);
+    tailZ = std::min(tailZ, local.z - half.z);
+    halfWidth = std::max(halfWidth, std::abs(local.x) + half.x);
+  }
+  if (noseZ > tailZ) {
+    _car.nose = std::max(noseZ - _car.referenceZ, 0.0f);
+    _car.tail = std::max(_car.referenceZ - tailZ, 0.0f);
+    _car.halfWidth = halfWidth;
   }
   _car.markerMiddle = 0.5f * (front + rear);
-  _car.frontMarker = front;
-  Log::Debug("Autopilot: driving {} (wheelbase {:.2f} m, turning radius {:.2f} m)", vehicle->name(),
-             _car.wheelbase, _car.turnRadius);
+  Log::Debug("Autopilot: driving {} (wheelbase {:.2f} m, turning radius {:.2f} m, {} wheels steer)",
+             vehicle->name(), _car.wheelbase, _car.turnRadius, _car.rearSteered ? "rear" : "front");
   return true;
 }
 
@@ -228,14 +269,8 @@ void Autopilot::Replan() {
   std::vector<Instruction*> instructions;
   scene().FindObjectsOfType<Instruction>(instructions);
   for (Instruction* i : instructions) _instructions.emplace_back(i);
-  _stopSigns.clear();
-  _lights.clear();
-  std::vector<StopSignArea*> stops;
-  scene().FindObjectsOfType<StopSignArea>(stops);
-  for (StopSignArea* a : stops) _stopSigns.emplace_back(a);
-  std::vector<Semaphore*> lights;
-  scene().FindObjectsOfType<Semaphore>(lights);
-  for (Semaphore* l : lights) _lights.emplace_back(l);
+  FindRules();
+  PlaceRules();
   _indicatorButtons.Reset(scene().FindObjectOfType<IndicatorClick>(true));
   // Hidden while the run is stopped, so looked for among inactive objects too.
   _gas.Reset(scene().FindObjectOfType<CarMoved>(true));
@@ -261,6 +296,17 @@ void Autopilot::PlanCourse(const Vec3& from, float cruise) {
   const bool hasBay = bayFront && bayRear;
   const Vec3 bayMiddle =
       hasBay ? Flat(0.5f * (VolumeCentre(*bayFront) + VolumeCentre(*bayRear))) : from;
+
+  // The roads as drawn, to keep to the right-hand lane through checkpoints across a road.
+  std::vector<AutopilotRoad> roads;
+  std::vector<MeshRenderer*> meshes;
+  scene().FindObjectsOfType(meshes);
+  for (const MeshRenderer* m : meshes) {
+    const MeshDesc& d = m->shape;
+    if (d.shape != MeshShape::RoadStraight && d.shape != MeshShape::RoadCurve) continue;
+    roads.push_back({m->transform().position(), m->transform().rotation(),
+                     d.shape == MeshShape::RoadCurve, d.length, d.radius, d.angle, d.width});
+  }
 
   const int count = course.checkpointCount();
   for (int k = course.currentIndex(); k < count; ++k) {
@@ -288,10 +334,10 @@ void Autopilot::PlanCourse(const Vec3& from, float cruise) {
         break;
       }
     }
-    AutopilotPlan::AddPassage(
-        leg, centre, AutopilotPlan::PassageDirection(cp->transform().rotation(), prev, next),
-        cruise);
-    prev = centre;
+    const Vec3 direction = AutopilotPlan::PassageDirection(cp->transform().rotation(), prev, next);
+    const Vec3 passage = AutopilotPlan::KeepRight(roads, centre, direction);
+    AutopilotPlan::AddPassage(leg, passage, direction, cruise);
+    prev = passage;
   }
   if (!hasBay) {
     leg.points.back().speed = 0;
@@ -367,7 +413,9 @@ void Autopilot::Drive() {
   const AutopilotLeg& leg = _legs[_leg];
   const float speed = car.speed();
   const Vec3 reference = ReferencePoint();
-  const float lookahead = std::clamp(2.5f + 0.2f * speed, 3.0f, 7.0f);
+  // A long wheelbase looks further ahead, so the pursuit stays steady.
+  const float lookahead = std::clamp(2.5f + 0.2f * speed, std::max(3.0f, 0.8f * _car.wheelbase),
+                                     std::max(7.0f, 1.5f * _car.wheelbase));
   AutopilotPlan::Track(leg, reference, lookahead, _tracking);
 
   const VehicleGear gear = leg.reverse ? VehicleGear::Reverse : VehicleGear::Drive;
@@ -385,33 +433,37 @@ void Autopilot::Drive() {
       Log::Debug("Autopilot: reached the end of the way to {}", leg.what);
       ++_leg;
       _tracking = {};
+      PlaceRules();
       if (_leg < _legs.size()) SetPhase(_legs[_leg].what);
     }
     return;
   }
-  SetPhase(leg.what);
 
   const StaticHelper* run = StaticHelper::instance();
   const float cruise =
       AutopilotPlan::CruiseSpeed(run ? run->currentSpeedLimit : 30, SlowDownShows());
-  const float ruleCap = leg.reverse ? 1e9f : RuleSpeedCap();
-  const float wanted =
-      std::min(std::max(AutopilotPlan::AllowedSpeed(leg, _tracking, reference, cruise),
-                        AutopilotPlan::kCreepSpeed),
-               ruleCap);
+  float wanted = std::max(AutopilotPlan::AllowedSpeed(leg, _tracking, reference, cruise),
+                          AutopilotPlan::kCreepSpeed);
 
   const float steer = AutopilotPlan::PursuitSteer(reference, car.transform().forward(),
                                                   _tracking.target, _car.wheelbase, leg.reverse);
   const float lock = car.maxSteerAngle +
                      (car.highSpeedSteerAngle - car.maxSteerAngle) *
                          std::clamp(car.maxSpeed > 0 ? speed / car.maxSpeed : 0.0f, 0.0f, 1.0f);
-  car.SetSteer(std::clamp(lock > 0 ? steer / lock : 0.0f, -1.0f, 1.0f));
+  car.SetSteer(std::clamp(lock > 0 ? _car.steerSense * steer / lock : 0.0f, -1.0f, 1.0f));
 
-  if (ruleCap <= 0) {
+  // The road rules and the traffic ahead: slower, or a stop.
+  const float travelled = AutopilotPlan::Travelled(leg, _tracking);
+  bool stop = false;
+  _waitingFor = nullptr;
+  wanted = std::min(wanted, RuleSpeed(travelled, speed, cruise, stop));
+  if (!stop) wanted = std::min(wanted, TrafficSpeed(travelled, stop));
+  SetPhase(stop && _waitingFor ? _waitingFor : leg.what);
+  if (stop) {
     Hold(1);
-    SetPhase("stopping for the road rules");
     return;
   }
+
   // Speed: a little throttle holds a pace, the rest is proportional; brake when well over.
   const float along = leg.reverse ? -car.forwardSpeed() : car.forwardSpeed();
   if (along < -kGearChangeSpeed) {
@@ -465,6 +517,7 @@ void Autopilot::StraightenUp() {
   back.points = {{turnPoint, AutopilotPlan::kParkingSpeed, true}, {target, 0, false}};
   _legs.push_back(std::move(leave));
   _legs.push_back(std::move(back));
+  PlaceRules();
   Log::Debug("Autopilot: not held by both zones; straightening up (try {} of {})", _retries,
              kMaxRetries);
 }
@@ -543,35 +596,243 @@ void Autopilot::PressGas() {
   if (gas && gas->isActiveAndEnabled() && !gas->moved) gas->OnPointerDown(ui::PointerEvent{});
 }
 
-float Autopilot::RuleSpeedCap() const {
-  for (const Handle<StopSignArea>& h : _stopSigns) {
-    const StopSignArea* area = h.get();
-    if (area && area->gameObject().activeInHierarchy() && area->_isEntered && !area->wasStopped)
-      return 0;
+void Autopilot::FindRules() {
+  std::vector<RoadRule> found;
+  const auto add = [&](RoadRule r, const BoxCollider& box) {
+    r.centre = box.transform().TransformPoint(box.center());
+    r.rotation = box.transform().rotation();
+    r.half = HalfSize(box);
+    found.push_back(std::move(r));
+  };
+  std::vector<StopSignArea*> stops;
+  scene().FindObjectsOfType(stops);
+  for (StopSignArea* area : stops) {
+    if (const BoxCollider* box = area->GetComponent<BoxCollider>()) {
+      RoadRule r;
+      r.kind = RuleKind::StopSign;
+      r.stopSign.Reset(area);
+      add(std::move(r), *box);
+    }
   }
-  const Vec3 nose = _car.controller->transform().TransformPoint(_car.frontMarker);
-  float cap = 1e9f;
-  for (const Handle<Semaphore>& h : _lights) {
-    const Semaphore* light = h.get();
-    if (!light || !light->gameObject().activeInHierarchy()) continue;
-    const SemaphoreState state = light->GetState();
-    if (state != SemaphoreState::Red && state != SemaphoreState::Orange &&
-        state != SemaphoreState::RedAndOrange)
+  std::vector<SemaphoreManager*> junctions;
+  scene().FindObjectsOfType(junctions);
+  std::vector<Semaphore*> lights;
+  scene().FindObjectsOfType(lights);
+  for (Semaphore* light : lights) {
+    // The check volume is switched off while the light is not red, so read as it stands.
+    SceneObject* check = light->_stopAreaSemaphoreCheck.get();
+    const BoxCollider* box = check ? check->GetComponent<BoxCollider>() : nullptr;
+    if (!box) continue;
+    RoadRule r;
+    r.kind = RuleKind::TrafficLight;
+    r.light.Reset(light);
+    for (SemaphoreManager* junction : junctions) {
+      for (const Handle<Semaphore>& h : junction->_semaphores) {
+        if (h.get() == light) r.junction.Reset(junction);
+      }
+    }
+    r.along = Flat(check->transform().forward());
+    add(std::move(r), *box);
+  }
+  std::vector<GateBarrier*> barriers;
+  scene().FindObjectsOfType(barriers);
+  for (GateBarrier* barrier : barriers) {
+    const BoxCollider* box = barrier->GetComponent<BoxCollider>();
+    RoadRule r;
+    r.kind = RuleKind::Barrier;
+    r.barrier.Reset(barrier);
+    // The arm's line across the gate: where the front must wait.
+    r.centre = barrier->transform().position();
+    r.rotation = barrier->transform().rotation();
+    r.half = Vec3(box ? HalfSize(*box).x : 3.3f, 1, 0.05f);
+    found.push_back(std::move(r));
+  }
+  std::vector<SpeedLimit*> limits;
+  scene().FindObjectsOfType(limits);
+  for (SpeedLimit* limit : limits) {
+    if (const BoxCollider* box = limit->GetComponent<BoxCollider>()) {
+      RoadRule r;
+      r.kind = RuleKind::SpeedLimit;
+      r.limit.Reset(limit);
+      add(std::move(r), *box);
+    }
+  }
+  // What was decided about a rule holds across plans.
+  for (RoadRule& r : found) {
+    for (const RoadRule& old : _rules) {
+      if (old.kind == r.kind && old.stopSign.get() == r.stopSign.get() &&
+          old.light.get() == r.light.get() && old.barrier.get() == r.barrier.get() &&
+          old.limit.get() == r.limit.get()) {
+        r.stood = old.stood;
+        r.committed = old.committed;
+      }
+    }
+  }
+  _rules = std::move(found);
+
+  _movers.clear();
+  std::vector<Collider*> colliders;
+  scene().FindObjectsOfType(colliders);
+  const Transform& self = _car.controller->transform();
+  for (Collider* c : colliders) {
+    if ((c->CompareTag("Traffic") || c->CompareTag("People")) && !c->transform().IsChildOf(self))
+      _movers.push_back({Handle<Collider>(c), Vec3(0), false});
+  }
+}
+
+void Autopilot::PlaceRules() {
+  if (_leg >= _legs.size()) return;
+  const AutopilotLeg& leg = _legs[_leg];
+  _legLength = AutopilotPlan::Length(leg);
+  for (RoadRule& r : _rules) {
+    // The body reaches into a volume the reference point's way only passes beside.
+    const AutopilotSpan span = AutopilotPlan::Crossing(leg, r.centre, r.rotation, r.half,
+                                                       _car.halfWidth, 0, _legLength + 1);
+    r.entry = span.entry;
+    r.exit = span.exit;
+
+    // A light stands for the traffic coming towards its line, not across it.
+    if (span.Hit() && glm::length(r.along) > 0.5f && glm::dot(span.direction, r.along) < 0.5f)
+      r.entry = -1;
+  }
+}
+
+float Autopilot::RuleSpeed(float travelled, float speed, float cruise, bool& stop) {
+  const AutopilotLeg& leg = _legs[_leg];
+  const float lead = leg.reverse ? _car.tail : _car.nose;   // m the front end runs ahead
+  const float trail = leg.reverse ? _car.nose : _car.tail;  // m the back end runs behind
+  float v = 1e9f;
+  // The speed that stops the reference point `target` metres along the leg.
+  const auto stopAt = [&](float target) {
+    const float d = target - travelled;
+    if (d <= kStopReach) {
+      stop = true;
+      return 0.0f;
+    }
+    return std::max(AutopilotPlan::ApproachSpeed(d - kStopReach, 0), AutopilotPlan::kCreepSpeed);
+  };
+  for (RoadRule& r : _rules) {
+    if (r.entry < 0) continue;
+    switch (r.kind) {
+      case RuleKind::StopSign: {
+        const StopSignArea* area = r.stopSign.get();
+        // The area books the standstill and switches itself off.
+        if (!area || !area->gameObject().activeInHierarchy() || travelled > r.exit ||
+            r.stood > kStopSignPatience)
+          break;
+        const bool before = stop;
+        stop = false;
+        v = std::min(v, stopAt(r.entry + std::min(0.5f * (r.exit - r.entry), kStopSignDepth)));
+        if (stop) {
+          _waitingFor = "standing at the stop sign";
+          if (speed <= kStill) r.stood += Time::fixedDeltaTime();
+          if (r.stood > kStopSignPatience)
+            Log::Warning("Autopilot: the stop-sign area {} booked no standstill; driving on",
+                         area->gameObject().Path());
+        }
+        stop = stop || before;
+        break;
+      }
+      case RuleKind::TrafficLight: {
+        const Semaphore* light = r.light.get();
+        const float line = r.entry - lead;          // the front reaches the check volume
+        const float clear = r.exit + trail + 0.5f;  // the back has left it
+        if (!light || travelled > clear) {
+          r.committed = false;
+          break;
+        }
+        if (r.committed) break;
+        if (travelled > line) {
+          r.committed = true;  // already over the line: through, not stopping on it
+          break;
+        }
+        const SemaphoreState state = light->GetState();
+        float toRed = std::numeric_limits<float>::infinity();
+        if (const SemaphoreManager* junction = r.junction.get()) {
+          toRed = junction->SecondsToRed(*light);
+        } else if (state == SemaphoreState::Red || state == SemaphoreState::RedAndOrange ||
+                   state == SemaphoreState::Orange) {
+          toRed = 0;
+        }
+        const bool showsGo = state == SemaphoreState::Green ||
+                             state == SemaphoreState::GreenFlickering ||
+                             state == SemaphoreState::OrangeFlickering;
+        const float pace = std::max(speed / 3.6f, kLightPace);
+        const float target = line - kLineGap;
+        if (showsGo && (clear - travelled) / pace + kLightMargin < toRed) {
+          // Near the line the decision to go stands, whatever the light does next.
+          const float braking = speed * speed / (3.6f * 3.6f * 2 * kCommitDeceleration);
+          if (target - travelled < braking + 1) r.committed = true;
+          break;
+        }
+        v = std::min(v, stopAt(target));
+        if (stop) _waitingFor = "waiting at the traffic light";
+        break;
+      }
+      case RuleKind::Barrier: {
+        const GateBarrier* barrier = r.barrier.get();
+        if (!barrier || travelled > r.entry ||
+            barrier->_gateBarrierStateState == GateBarrierState::Up)
+          break;
+        v = std::min(v, stopAt(r.entry - lead - kBarrierGap));
+        if (stop) _waitingFor = "waiting for the barrier to open";
+        break;
+      }
+      case RuleKind::SpeedLimit: {
+        const SpeedLimit* limit = r.limit.get();
+        const float at = r.entry - lead;  // the front reaches the sign's volume
+        if (!limit || travelled > at) break;
+        const float slower = AutopilotPlan::CruiseSpeed(limit->speedLimit, false);
+        if (slower < cruise)
+          v = std::min(v, AutopilotPlan::ApproachSpeed(at - kLimitLead - travelled, slower));
+        break;
+      }
+    }
+  }
+  return v;
+}
+
+float Autopilot::TrafficSpeed(float travelled, bool& stop) {
+  const AutopilotLeg& leg = _legs[_leg];
+  const float lead = leg.reverse ? _car.tail : _car.nose;
+  const Vec3 reference = Flat(ReferencePoint());
+  const Vec3 heading = Flat(_car.controller->transform().forward()) * (leg.reverse ? -1.0f : 1.0f);
+  const float dt = Time::fixedDeltaTime();
+  float v = 1e9f;
+  for (Mover& m : _movers) {
+    const Collider* c = m.body.get();
+    if (!c || !c->isActiveAndEnabled()) {
+      m.seen = false;
       continue;
-    // The light's root stands on its stop line in the middle of the lane it governs, +Z the
-    // way of travel; the lamp sits two levels below it.
-    const SceneObject* head = light->gameObject().parent();
-    const SceneObject* root = head ? head->parent() : nullptr;
-    if (!root) continue;
-    const Vec3 local = root->transform().InverseTransformPoint(nose);
-    if (local.z < -16 || local.z > 0.2f || std::abs(local.x) > 2.6f) continue;
-    const float distance = -local.z - 1.0f;  // stand a metre short of the line
-    // Amber with the nose already at the line: going on is the safe choice.
-    if (state == SemaphoreState::Orange && distance < 3) continue;
-    if (distance <= 0.3f) return 0;
-    cap = std::min(cap, AutopilotPlan::ApproachSpeed(distance, 0));
+    }
+    const Vec3 centre = Flat(c->transform().TransformPoint(c->center()));
+    const Vec3 velocity = m.seen && dt > 0 ? (centre - m.last) / dt : Vec3(0);
+    m.last = centre;
+    m.seen = true;
+    const Vec3 to = centre - reference;
+    // Far off, or behind (what follows keeps its own distance).
+    if (glm::length(to) > kTrafficRange + 5 || glm::dot(to, heading) < 0) continue;
+    const auto* box = dynamic_cast<const BoxCollider*>(c);
+    const Vec3 half = box ? HalfSize(*box) : Vec3(0.4f);
+    const Quat rotation = c->transform().rotation();
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const float ahead : {0.0f, kTrafficForesight}) {
+      const AutopilotSpan span = AutopilotPlan::Crossing(
+          leg, centre + velocity * ahead, rotation, half, _car.halfWidth + kTrafficClearance,
+          travelled, travelled + lead + kTrafficRange);
+      if (span.Hit()) nearest = std::min(nearest, span.entry);
+    }
+    if (!std::isfinite(nearest)) continue;
+    const float d = nearest - lead - kTrafficGap - travelled;
+    if (d <= kStopReach) {
+      stop = true;
+      _waitingFor = "keeping its distance";
+      return 0;
+    }
+    v = std::min(
+        v, std::max(AutopilotPlan::ApproachSpeed(d - kStopReach, 0), AutopilotPlan::kCreepSpeed));
   }
-  return cap;
+  return v;
 }
 
 }  // namespace pl

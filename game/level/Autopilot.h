@@ -1,11 +1,13 @@
 // Drives the player's vehicle through the active level by itself (`parkline --autopilot`):
 // along the course's checkpoints in order, standing in wait points until their count is over,
 // and into the final bay, nose first or backing in as the bay faces, stopping inside. On the way
-// it buckles up, keeps under the speed limit, slows when told to, puts the indicator on ahead
-// of each turn-signal area, comes to a standstill inside a stop sign's area and waits short of
-// the line of a traffic light ahead until it shows green. It drives through the vehicle's setters,
-// as the on-screen controls do, and reads only the level's objects and the run state. The program
-// adds one to every scene it loads; without a course it stands by.
+// it buckles up, keeps under the speed limit in force and slows before a lower one, slows when
+// told to, puts the indicator on ahead of each turn-signal area, comes to a standstill in each
+// stop-sign area, waits before the stop line while its light is not green (or would turn red
+// before the vehicle is clear), waits at a gate barrier until it is open and keeps its distance
+// to the traffic and the pedestrians in its way. It drives through the vehicle's setters, as the
+// on-screen controls do, and reads only the level's objects and the run state. The program adds
+// one to every scene it loads; without a course it stands by.
 #pragma once
 
 #include <vector>
@@ -17,14 +19,19 @@
 namespace pl {
 
 class BlinkerArea;
+class BoxCollider;
 class CarManager;
+class Collider;
+class GateBarrier;
+class Semaphore;
+class SemaphoreManager;
+class SpeedLimit;
+class StopSignArea;
 class CarMoved;
 class IndicatorClick;
 class CheckpointManager;
 class Instruction;
 class ParkingZone;
-class Semaphore;
-class StopSignArea;
 class Rigidbody;
 class SceneObject;
 class VehicleController;
@@ -55,12 +62,49 @@ class Autopilot : public Component {
     Handle<VehicleController> controller;
     Handle<CarManager> manager;
     Handle<Rigidbody> body;
-    float wheelbase = 2.5f;     // m between the steered and the fixed axle
-    float referenceZ = 0;       // m, local z of the fixed axle's middle
-    Vec3 markerMiddle{0};       // local middle of the front and rear parking markers
-    Vec3 frontMarker{0, 0, 1};  // local place of the front parking marker (the nose)
-    float turnRadius = 4;       // m, of the reference point at full lock
+    float wheelbase = 2.5f;    // m between the steered and the fixed axle
+    float referenceZ = 0;      // m, local z of the fixed axle's middle
+    Vec3 markerMiddle{0};      // local middle of the front and rear parking markers
+    float turnRadius = 4;      // m, of the reference point at full lock
+    float nose = 2.5f;         // m from the reference point forwards to the front of the body
+    float tail = 1.0f;         // m from the reference point backwards to the rear of the body
+    float halfWidth = 0.9f;    // m
+    float steerSense = 1;      // +1 when a positive steer input turns right going forwards
+    bool rearSteered = false;  // the steered axle is behind the fixed one (a forklift)
   };
+
+  // A road rule on the way, with where the current leg meets it (metres along the leg of the
+  // reference point) and what has been decided about it.
+  enum class RuleKind { StopSign, TrafficLight, Barrier, SpeedLimit };
+  struct RoadRule {
+    RuleKind kind = RuleKind::StopSign;
+    Handle<StopSignArea> stopSign;
+    Handle<Semaphore> light;
+    Handle<SemaphoreManager> junction;  // the light's controller, when it has one
+    Handle<GateBarrier> barrier;
+    Handle<SpeedLimit> limit;
+    // The volume the way is checked against: for a light its red-light check, for a barrier the
+    // line of its arm; a light governs only the way along `along` (zero: every way).
+    Vec3 centre{0}, half{0}, along{0};
+    Quat rotation{1, 0, 0, 0};
+    float entry = -1, exit = -1;  // m along the current leg; entry negative: not on it
+    float stood = 0;              // seconds stood at its stop
+    bool committed = false;       // a light: going through, whatever it shows now
+  };
+  // Something that moves and must not be hit: a traffic car or a pedestrian.
+  struct Mover {
+    Handle<Collider> body;
+    Vec3 last{0};  // its volume's middle at the last step
+    bool seen = false;
+  };
+
+  void FindRules();
+  // Where the current leg meets each rule.
+  void PlaceRules();
+  // The speed the rules ahead allow (km/h); 0 with `stop` set when the vehicle must stand.
+  float RuleSpeed(float travelled, float speed, float cruise, bool& stop);
+  // Likewise for the traffic and the pedestrians ahead.
+  float TrafficSpeed(float travelled, bool& stop);
 
   bool BindVehicle();
   void Replan();
@@ -74,9 +118,6 @@ class Autopilot : public Component {
   void Buckle();
   void PressGas();
   bool SlowDownShows() const;
-  // The fastest the road rules ahead allow now (km/h): 0 inside a stop sign's area until the
-  // vehicle has stood, and a stop before the line of a light ahead that is not green.
-  float RuleSpeedCap() const;
   // Standing at the end of the plan with the target's zones not both holding the vehicle: pulls
   // out straight along the target's heading and comes back in, lined up better.
   void StraightenUp();
@@ -88,11 +129,12 @@ class Autopilot : public Component {
   Handle<CheckpointManager> _course;
   std::vector<Handle<BlinkerArea>> _blinkerAreas;
   std::vector<Handle<Instruction>> _instructions;
-  std::vector<Handle<StopSignArea>> _stopSigns;
-  std::vector<Handle<Semaphore>> _lights;
   Handle<IndicatorClick> _indicatorButtons;  // the driving screen's indicator buttons
   Handle<CarMoved> _gas;                     // the gas control whose first press starts the run
   std::vector<AutopilotLeg> _legs;
+  std::vector<RoadRule> _rules;
+  std::vector<Mover> _movers;
+  float _legLength = 0;  // m, of the current leg
   // Where the plan ends: the zones that must both hold the vehicle there, and its pose.
   Handle<ParkingZone> _targetFront, _targetRear;
   ParkingPose _targetPose;
@@ -109,6 +151,7 @@ class Autopilot : public Component {
   bool _buckled = false;
   bool _searchedCourse = false;
   const char* _phase = "standing by";
+  const char* _waitingFor = nullptr;  // what holds the vehicle at this step, for the phase
 };
 
 }  // namespace pl

@@ -234,4 +234,99 @@ float AutopilotPlan::PursuitSteer(const Vec3& reference, const Vec3& forward, co
   return reverse ? -delta : delta;
 }
 
+float AutopilotPlan::Length(const AutopilotLeg& leg) {
+  float length = 0;
+  for (size_t i = 1; i < leg.points.size(); ++i)
+    length += glm::length(leg.points[i].position - leg.points[i - 1].position);
+  return length;
+}
+
+float AutopilotPlan::Travelled(const AutopilotLeg& leg, const AutopilotTracking& tracking) {
+  return Length(leg) - tracking.remaining;
+}
+
+AutopilotSpan AutopilotPlan::Crossing(const AutopilotLeg& leg, const Vec3& centre,
+                                      const Quat& rotation, const Vec3& halfSize, float grow,
+                                      float from, float to) {
+  constexpr float kStep = 0.25f;
+  AutopilotSpan span;
+  const auto& pts = leg.points;
+  if (pts.size() < 2 || to < from) return span;
+  const Quat inverse = glm::inverse(rotation);
+  const Vec3 c = Flat(centre);
+  const float hx = std::abs(halfSize.x) + grow, hz = std::abs(halfSize.z) + grow;
+  const auto inside = [&](const Vec3& p) {
+    const Vec3 local = inverse * (p - c);
+    return std::abs(local.x) <= hx && std::abs(local.z) <= hz;
+  };
+  float base = 0;  // metres along the leg where the stretch starts
+  float s = std::max(from, 0.0f);
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const Vec3 a = pts[i].position, b = pts[i + 1].position;
+    const float len = glm::length(b - a);
+    const bool last = i + 2 == pts.size();
+    if (len < 1e-4f) continue;
+    const Vec3 dir = (b - a) / len;
+    // The last stretch runs on past its end, as the tracking does.
+    while (s <= to && (s <= base + len || last)) {
+      const Vec3 p = a + dir * (s - base);
+      if (inside(p)) {
+        if (!span.Hit()) {
+          span.entry = s;
+          span.direction = dir;
+        }
+        span.exit = s;
+      } else if (span.Hit()) {
+        return span;
+      }
+      s += kStep;
+    }
+    if (s > to) break;
+    base += len;
+  }
+  return span;
+}
+
+bool AutopilotPlan::OnRoad(const AutopilotRoad& road, const Vec3& p, float& side, Vec3& direction) {
+  const Vec3 local = glm::inverse(road.rotation) * Flat(p - road.start);
+  const float half = road.width * 0.5f;
+  Vec3 along{0, 0, 1};
+  if (!road.curve) {
+    if (local.z < 0 || local.z > road.length || std::abs(local.x) > half) return false;
+    side = local.x;
+  } else {
+    // The turn's centre lies `radius` to the right of the start (left for a left turn).
+    const float sgn = road.angle > 0 ? 1.0f : -1.0f;
+    const Vec3 v = local - Vec3(sgn * road.radius, 0, 0);
+    const float r = glm::length(v);
+    const float theta = std::atan2(v.z, -sgn * v.x);
+    if (theta < 0 || theta > std::abs(road.angle) * math::kDeg2Rad) return false;
+    side = sgn * (road.radius - r);
+    if (std::abs(side) > half) return false;
+    along = {sgn * std::sin(theta), 0, std::cos(theta)};
+  }
+  direction = Flat(road.rotation * along);
+  return true;
+}
+
+Vec3 AutopilotPlan::KeepRight(const std::vector<AutopilotRoad>& roads, const Vec3& centre,
+                              const Vec3& direction) {
+  constexpr float kMiddle = 0.6f;  // m from a road's middle that counts as in the middle
+  constexpr float kTwoLanes = 6;   // m, the narrowest road with a lane each way
+  constexpr float kAlong = 0.7f;   // cosine: the checkpoint is passed along the road
+  const Vec3 d = Normalized(Flat(direction), Vec3(0, 0, 1));
+  for (const AutopilotRoad& road : roads) {
+    float side = 0;
+    Vec3 along{0};
+    if (!OnRoad(road, centre, side, along)) continue;
+    // On a curve the straight run to the next point would cut the inside lane's corner.
+    if (road.curve || road.width < kTwoLanes || std::abs(side) > kMiddle ||
+        std::abs(glm::dot(along, d)) < kAlong)
+      return Flat(centre);
+    const float ours = glm::dot(along, d) > 0 ? side : -side;  // m right of the middle
+    return Flat(centre) + RightOf(d) * (road.width * 0.25f - ours);
+  }
+  return Flat(centre);
+}
+
 }  // namespace pl

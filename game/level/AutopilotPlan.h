@@ -26,6 +26,24 @@ struct AutopilotLeg {
   const char* what = "";  // for the log: "the course", "the bay", "the wait point"...
 };
 
+// Where a leg runs through a volume: metres along the leg from its first point.
+struct AutopilotSpan {
+  float entry = -1;   // first inside; negative: the leg misses the volume
+  float exit = -1;    // the last place inside after the entry
+  Vec3 direction{0};  // of the leg where it enters
+  bool Hit() const { return entry >= 0; }
+};
+
+// A piece of road as drawn: a straight `length` long, or a curve of centre-line `radius`
+// turning `angle` degrees (positive right), from `start` along its local +z.
+struct AutopilotRoad {
+  Vec3 start{0};
+  Quat rotation{1, 0, 0, 0};
+  bool curve = false;
+  float length = 0, radius = 0, angle = 0;  // m, m, degrees
+  float width = 7;                          // m, kerb to kerb
+};
+
 enum class ParkingDirection { Forward, Reverse };
 
 // Where the vehicle stands when parked: its reference point and its heading (the direction
@@ -97,6 +115,25 @@ class AutopilotPlan {
   // an arc through `target`. Backing up steers the other way round for the same arc.
   static float PursuitSteer(const Vec3& reference, const Vec3& forward, const Vec3& target,
                             float wheelbase, bool reverse);
+
+  // The length of the leg's path (m).
+  static float Length(const AutopilotLeg& leg);
+  // How far the tracked place lies along the leg from its first point (m).
+  static float Travelled(const AutopilotLeg& leg, const AutopilotTracking& tracking);
+  // Where the leg, between `from` and `to` metres along it, first runs through the box volume of
+  // `halfSize` about `centre` turned by `rotation` (only its horizontal extent counts), grown by
+  // `grow` metres on every side. Looked for in steps of a quarter metre.
+  static AutopilotSpan Crossing(const AutopilotLeg& leg, const Vec3& centre, const Quat& rotation,
+                                const Vec3& halfSize, float grow, float from, float to);
+
+  // Whether `p` lies on `road`; if so, how far right of its middle (m, along the road's own
+  // direction) and that direction there.
+  static bool OnRoad(const AutopilotRoad& road, const Vec3& p, float& side, Vec3& direction);
+  // Where to pass a checkpoint at `centre` along `direction`: a checkpoint in the middle of a
+  // two-lane road is passed in the middle of the right-hand lane, one anywhere else as it
+  // stands. Traffic drives on the right.
+  static Vec3 KeepRight(const std::vector<AutopilotRoad>& roads, const Vec3& centre,
+                        const Vec3& direction);
 
   static Vec3 Flat(const Vec3& v) { return {v.x, 0, v.z}; }
   // The horizontal direction to the right of `heading` (left-handed, Y up).

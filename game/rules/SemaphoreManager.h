@@ -24,6 +24,11 @@ class SemaphoreManager : public Component {
   float _greenFlickering = 3;  // seconds from the start of green flickering to the swap
   SemaphoreDirection _direction = SemaphoreDirection::First;  // whose turn it is
 
+  // Seconds of game time before `light` next turns red (and its stop volumes switch on): 0 for a
+  // light that is red or waiting for its turn, unbounded for a light this controller does not
+  // run. For drivers that must decide whether they can clear the stop line in time.
+  float SecondsToRed(const Semaphore& light) const;
+
   static void Describe(Fields<SemaphoreManager>& f);
   void Awake() override;
   void Start() override;
@@ -33,6 +38,11 @@ class SemaphoreManager : public Component {
   Routine UpdateSemaphores();
   // Sets every current light to `current` and, unless `others` is null, every other to it.
   void SetAll(SemaphoreState current, const SemaphoreState* others);
+
+  void Begin(int phase, float seconds);
+
+  int _phase = -1;       // of the running turn: 0 green, 1 green flickering, 2 amber; -1 not yet
+  double _phaseEnd = 0;  // game time the running phase ends
 };
 
 }  // namespace pl

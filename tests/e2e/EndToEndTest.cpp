@@ -11,11 +11,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs/SqlitePreferencesStore.h"
+#include "game/courses/CourseBuilder.h"
 #include "game/level/LessonList.h"
 
 namespace pl {
@@ -95,6 +97,20 @@ size_t Find(const std::vector<Json>& trace, Match&& match, size_t from = 0) {
   return std::string::npos;
 }
 
+// A lesson's target time in seconds, read from its course file ("hh:mm:ss"); 0 when unreadable.
+double TargetSeconds(int level) {
+  const std::string file =
+      CourseBuilder::FileOf(LessonList::All().at(static_cast<size_t>(level)).course);
+  std::ifstream in(file);
+  if (!in) return 0;
+  const Json course = Json::parse(in, nullptr, false);
+  if (!course.is_object() || !course.contains("targetTime")) return 0;
+  int h = 0, m = 0, sec = 0;
+  if (std::sscanf(course["targetTime"].get<std::string>().c_str(), "%d:%d:%d", &h, &m, &sec) != 3)
+    return 0;
+  return h * 3600.0 + m * 60.0 + sec;
+}
+
 class AutopilotLesson : public ::testing::TestWithParam<int> {};
 
 TEST_P(AutopilotLesson, TheAutopilotCompletesItWithThreeStarsAndIsPaid) {
@@ -117,8 +133,17 @@ TEST_P(AutopilotLesson, TheAutopilotCompletesItWithThreeStarsAndIsPaid) {
   EXPECT_EQ(Find(trace, [](const Json& r) { return IsEvent(r, "RestartByCollision"); }),
             std::string::npos)
       << "a clean run";
-  EXPECT_LT(Find(trace, [](const Json& r) { return IsEvent(r, "CarMoved"); }), parked)
-      << "started by a press on the gas control";
+  const size_t moved = Find(trace, [](const Json& r) { return IsEvent(r, "CarMoved"); });
+  ASSERT_LT(moved, parked) << "started by a press on the gas control";
+
+  // Inside the lesson's target time, from the first press on the gas to the parking.
+  const double drive =
+      trace[parked].at("time").get<double>() - trace[moved].at("time").get<double>();
+  const double target = TargetSeconds(level);
+  std::printf("lesson %d: the autopilot parked after %.1f s (target %.0f s)\n", level + 1, drive,
+              target);
+  EXPECT_GT(target, 0);
+  EXPECT_LE(drive, target) << "slower than the lesson's target time";
 
   // The settlement: the run's points (its XP lines) paid into the coins of a fresh store.
   int points = 0;
@@ -447,6 +472,38 @@ TEST(EndToEnd, CoinsBuyTheForkliftVideosUnlockTheBusAndTheForkliftDrivesALesson)
             std::string::npos);
   EXPECT_EQ(run.Stored("coins"), coins + xpOf(trace));
 }
+
+// The first lesson started with each of the four vehicles: the chosen one is placed and driven
+// (its own wheelbase and turning radius), and it parks without a crash.
+class VehicleLesson : public ::testing::TestWithParam<std::pair<int, const char*>> {};
+
+TEST_P(VehicleLesson, TheFirstLessonWorksWithIt) {
+  const auto [vehicle, name] = GetParam();
+  GameRun run(std::string("vehicle-") + name);
+  ASSERT_EQ(
+      run.Parkline("--scene Game --mode career --level 0 --vehicle " + std::to_string(vehicle) +
+                   " --autopilot --until SuccessfulParking --seconds 150"),
+      0)
+      << run.output;
+  const std::vector<Json> trace = run.Trace();
+  const std::string driving = std::string("driving ") + name + " (";
+  EXPECT_NE(Find(trace,
+                 [&](const Json& r) {
+                   return r.value("kind", "") == "log" &&
+                          r.value("text", "").find(driving) != std::string::npos;
+                 }),
+            std::string::npos)
+      << "the " << name << " is the vehicle on the course";
+  EXPECT_NE(Find(trace, [](const Json& r) { return IsEvent(r, "SuccessfulParking"); }),
+            std::string::npos);
+  EXPECT_EQ(Find(trace, [](const Json& r) { return IsEvent(r, "RestartByCollision"); }),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, VehicleLesson,
+                         ::testing::Values(std::make_pair(0, "Car"), std::make_pair(1, "Forklift"),
+                                           std::make_pair(2, "Bus"), std::make_pair(3, "Truck")),
+                         [](const auto& info) { return std::string(info.param.second); });
 
 // Headless, the level timer runs on the frames' time: lesson 1 (target one minute) left idle
 // after one press on the gas fails on time three minutes of game time later, on any machine.

@@ -2,7 +2,10 @@
 // before and after, and helpers that drive and measure in physics steps of 0.02 s.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "ContactRecorder.h"
 #include "engine/input/Input.h"
@@ -63,6 +66,38 @@ class VehicleTest : public PhysicsTest {
       if (vehicle->speed() <= kmh) return i;
     }
     return -1;
+  }
+
+  // Kerb-to-kerb turning circle, m: on full lock at a walking pace, the diameter of the circle
+  // the outermost wheel sweeps over one whole turn, once the vehicle has settled into it.
+  // -1 when it has not turned all the way round within `limit` steps.
+  float TurningCircle(float steer = 1, int limit = 20000) {
+    auto step = [&] {
+      vehicle->SetThrottle(vehicle->speed() < 6 ? 0.6f : 0.0f);
+      PhysicsSteps();
+    };
+    vehicle->SetSteer(steer);
+    for (int i = 0; i < 300; ++i) step();
+    std::vector<WheelCollider*> wheels;
+    Obj("Vehicle").GetComponentsInChildren<WheelCollider>(wheels);
+    std::vector<Vec3> track, contacts;
+    float turned = 0, last = Heading();
+    for (int i = 0; i < limit && std::fabs(turned) < 360; ++i) {
+      step();
+      const float h = Heading();
+      turned += std::remainder(h - last, 360.0f);
+      last = h;
+      track.push_back(Position());
+      for (WheelCollider* w : wheels) contacts.push_back(w->worldPosition());
+    }
+    if (std::fabs(turned) < 360) return -1;
+    Vec3 centre{0};
+    for (const Vec3& p : track) centre += p;
+    centre /= static_cast<float>(track.size());
+    float reach = 0;
+    for (const Vec3& c : contacts)
+      reach = std::max(reach, glm::length(Vec2(c.x, c.z) - Vec2(centre.x, centre.z)));
+    return 2 * reach;
   }
 
   VehicleController* vehicle = nullptr;

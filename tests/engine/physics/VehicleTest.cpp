@@ -67,6 +67,30 @@ TEST_F(VehicleTest, TemplatesMeetTheirStatedPerformance) {
   }
 }
 
+// Each class turns as it should: the rear-steered forklift in the tightest circle, the long bus
+// and lorry in far wider ones than the car, to the left as to the right.
+TEST_F(VehicleTest, EachClassHasItsTurningCircle) {
+  struct Case {
+    const char* name;
+    float minDiameter, maxDiameter;  // m, kerb to kerb
+  } cases[] = {{"Forklift", 3, 4.6f}, {"Car", 9, 11}, {"Bus", 19, 23}, {"Truck", 15, 19}};
+  float measured[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    LoadVehicle(c.name);
+    measured[i] = TurningCircle(1);
+    EXPECT_GE(measured[i], c.minDiameter);
+    EXPECT_LE(measured[i], c.maxDiameter);
+    LoadVehicle(c.name);
+    EXPECT_NEAR(TurningCircle(-1), measured[i], 0.3f) << "turning left";
+    std::printf("[ MEASURED ] %-8s turning circle %.2f m\n", c.name, measured[i]);
+  }
+  EXPECT_LT(measured[0], measured[1]);
+  EXPECT_LT(measured[1], measured[2]);
+  EXPECT_LT(measured[1], measured[3]);
+}
+
 TEST_F(VehicleTest, BrakingComesToARealStandstillWithoutCreep) {
   for (const Stated& s : kStated) {
     SCOPED_TRACE(s.name);

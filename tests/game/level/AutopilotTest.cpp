@@ -165,6 +165,63 @@ TEST(AutopilotPlan, BackingInStopsPastTheMouthOnTheSideOfTheApproach) {
   EXPECT_EQ(legs[1].points.back().speed, 0);
 }
 
+TEST(AutopilotPlan, FindsWhereALegRunsThroughAVolume) {
+  // Straight up z to 20, then right along x.
+  AutopilotLeg leg;
+  leg.points = {{{0, 0, 0}, 20, false}, {{0, 0, 20}, 20, false}, {{20, 0, 20}, 0, false}};
+  struct Case {
+    Vec3 centre;
+    float yaw, grow, from;
+    float entry, exit;  // m along the leg; entry -1: missed
+  };
+  const Vec3 half{1.5f, 1, 0.5f};
+  const Case cases[] = {
+      {{0, 0, 10}, 0, 0, 0, 9.5f, 10.5f},        // across the first stretch
+      {{10, 0, 20}, 90, 0, 0, 29.5f, 30.5f},     // across the second, turned with it
+      {{2.5f, 0, 10}, 0, 0, 0, -1, -1},          // beside the way
+      {{2.5f, 0, 10}, 0, 1.2f, 0, 8.3f, 11.7f},  // beside it, but in reach of the body
+      {{0, 0, 10}, 0, 0, 12, -1, -1},            // already behind
+      {{26, 0, 20}, 90, 0, 0, 45.5f, 46.5f},     // past the end: the last stretch runs on
+  };
+  for (const Case& c : cases) {
+    const AutopilotSpan span =
+        AutopilotPlan::Crossing(leg, c.centre, math::Euler(0, c.yaw, 0), half, c.grow, c.from, 50);
+    SCOPED_TRACE(testing::Message() << c.centre.x << "," << c.centre.z << " grow " << c.grow);
+    EXPECT_EQ(span.Hit(), c.entry >= 0);
+    if (!span.Hit()) continue;
+    EXPECT_NEAR(span.entry, c.entry, 0.26f);
+    EXPECT_NEAR(span.exit, c.exit, 0.26f);
+  }
+}
+
+TEST(AutopilotPlan, PassesACheckpointInTheMiddleOfARoadInTheRightHandLane) {
+  // A straight up z from the origin, 50 m; a right-hand curve of radius 20 from (100, 0, 0).
+  const std::vector<AutopilotRoad> roads = {
+      {{0, 0, 0}, math::Euler(0, 0, 0), false, 50, 0, 0, 7},
+      {{100, 0, 0}, math::Euler(0, 0, 0), true, 0, 20, 90, 7},
+      {{-40, 0, 0}, math::Euler(0, 0, 0), false, 50, 0, 0, 5},  // one lane only
+  };
+  const float h = 20 * std::sqrt(0.5f);  // half way round the curve
+  struct Case {
+    Vec3 centre, direction, expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 20}, {0, 0, 1}, {1.75f, 0, 20}},
+      {{0, 0, 20}, {0, 0, -1}, {-1.75f, 0, 20}},                  // the other way: its own right
+      {{1.75f, 0, 20}, {0, 0, 1}, {1.75f, 0, 20}},                // already in the lane
+      {{0, 0, 20}, {1, 0, 0}, {0, 0, 20}},                        // across the road
+      {{20, 0, 20}, {0, 0, 1}, {20, 0, 20}},                      // off every road
+      {{-40, 0, 20}, {0, 0, 1}, {-40, 0, 20}},                    // too narrow for two lanes
+      {{120 - h, 0, h}, {0.7071f, 0, 0.7071f}, {120 - h, 0, h}},  // a curve: as it stands
+  };
+  for (const Case& c : cases) {
+    const Vec3 at = AutopilotPlan::KeepRight(roads, c.centre, c.direction);
+    SCOPED_TRACE(testing::Message() << c.centre.x << "," << c.centre.z);
+    EXPECT_NEAR(at.x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(at.z, c.expected.z, 1e-3f);
+  }
+}
+
 // ---- driving the real car --------------------------------------------------------------------
 
 std::string Gate(const std::string& name, float x, float z, float yaw) {

@@ -173,7 +173,8 @@ TEST_F(VehicleTemplates, TyresSitOnTheRoadAndTurnAndSteerWithTheirWheels) {
       EXPECT_NEAR(AngleBetween(tyre.right(), Vehicle().transform().right()),
                   std::abs(w->steerAngle()), 0.5f);
       steered += std::abs(w->steerAngle()) > 10;
-      EXPECT_GT(std::abs(w->rpm()), 5.0f) << "and it rolls";
+      // (The forklift's inner front wheel, close to the point it turns about, rolls slowest.)
+      EXPECT_GT(std::abs(w->rpm()), 3.0f) << "and it rolls";
     }
     EXPECT_EQ(steered, 2);
   }

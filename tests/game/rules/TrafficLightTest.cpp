@@ -2,6 +2,7 @@
 // volumes a red light switches on, and the junction area's red-light verdicts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/core/Events.h"
 #include "game/rules/Semaphore.h"
 #include "game/rules/SemaphoreArea.h"
+#include "game/rules/SemaphoreManager.h"
 
 namespace pl {
 namespace {
@@ -110,6 +112,26 @@ TEST_F(TrafficLights, TheJunctionCycleSwapsTheTwoDirectionsEveryFifteenSeconds) 
   StepUntil(44.05);
   EXPECT_EQ(Picture("A"), "lampYellow");
   EXPECT_EQ(Picture("B"), "lampRedYellow");
+}
+
+TEST_F(TrafficLights, TheControllerTellsHowLongEachLightHasBeforeRed) {
+  struct Case {
+    double at;
+    float a, b;  // seconds to red of the First and the Second light
+  } cases[] = {
+      {0.05, 14.95f, 0},  {12.05, 2.95f, 0}, {14.05, 0.95f, 0},
+      {15.05, 0, 14.95f}, {28.05, 0, 1.95f}, {30.05, 14.95f, 0},
+  };
+  LoadObjects(Json::array({Junction("First", {"A", "B"}), Light("A", "First"), Light("B", "Second"),
+                           Light("Lone", "First")}));
+  const auto& junction = Get<SemaphoreManager>("Junction");
+  for (const Case& c : cases) {
+    StepUntil(c.at);
+    SCOPED_TRACE(c.at);
+    EXPECT_NEAR(junction.SecondsToRed(LightAt("A")), c.a, 0.02f);
+    EXPECT_NEAR(junction.SecondsToRed(LightAt("B")), c.b, 0.02f);
+  }
+  EXPECT_TRUE(std::isinf(junction.SecondsToRed(LightAt("Lone")))) << "not one of its lights";
 }
 
 TEST_F(TrafficLights, ADisabledControllerNeverSwaps) {
