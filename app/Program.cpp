@@ -37,6 +37,7 @@
 #include "game/core/StaticHelper.h"
 #include "game/level/Autopilot.h"
 #include "game/level/LessonList.h"
+#include "game/meta/SettingsQuality.h"
 #include "game/ui/FirstStart.h"
 #include "game/ui/SaveNotice.h"
 
@@ -147,6 +148,7 @@ int Program::Run() {
   }
   // The player's settings that hold in every scene: the sound volume and the controls.
   AudioListener::SetMasterVolume(SaveSystem::GetSoundVolume());
+  SettingsQuality::ApplyStored();
   ControlBindings::Install();
 
   // The promotion server: the command line, else a one-line file beside the store.

@@ -38,6 +38,11 @@ struct Frustum {
   }
 };
 
+// What counts as a flat surface for the draw order (metres): bounds at most this high and at
+// least this wide.
+constexpr float kFlatHeight = 0.3f;
+constexpr float kFlatWidth = 3.0f;
+
 bool IsBlended(BlendMode b) {
   return b != BlendMode::Opaque && b != BlendMode::Cutout;
 }
@@ -136,6 +141,9 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
       continue;
     }
     const float depth = glm::dot((lo + hi) * 0.5f - cameraPosition, forward);
+    const float nearest = depth - glm::dot((hi - lo) * 0.5f, glm::abs(forward));
+    const bool flat =
+        hi.y - lo.y <= kFlatHeight && std::max(hi.x - lo.x, hi.z - lo.z) >= kFlatWidth;
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     const size_t subs = mesh->submeshes.size();
     const size_t mats = std::max<size_t>(1, r->materials.size());
@@ -154,14 +162,21 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
       item.model = model;
       item.viewDepth = depth;
       item.mirrored = mirrored;
+      item.flat = flat;
+      item.top = hi.y;
+      item.nearShadows = nearest < environment.shadowDistance;
       (IsBlended(m.blend) ? blended : opaque).push_back(item);
       triangles += static_cast<int>(mesh->submeshes[s].indexCount / 3);
     }
   }
 
   // Opaque front to back lets the depth test reject hidden pixels before they are shaded;
-  // blended back to front so nearer glass lies over farther.
+  // blended back to front so nearer glass lies over farther. The ground's centre is often
+  // nearer than anything on it, which would shade its pixels under every road, car and house
+  // first: flat surfaces go last, the highest (a road over the grass) first.
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.flat != b.flat) return b.flat;
+    if (a.flat && a.top != b.top) return a.top > b.top;
     if (a.viewDepth != b.viewDepth) return a.viewDepth < b.viewDepth;
     if (a.rendererSequence != b.rendererSequence) return a.rendererSequence < b.rendererSequence;
     return a.order < b.order;
@@ -171,7 +186,7 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
     if (a.rendererSequence != b.rendererSequence) return a.rendererSequence < b.rendererSequence;
     return a.order < b.order;
   });
-  if (RenderSettings::quality.particles)
+  if (RenderSettings::quality.particles != ParticleQuality::Off)
     for (const ParticleEmitter* e : world->emitters())
       if (e->aliveCount() > 0) particles.push_back(e);
   if (RenderSettings::quality.shadows && environment.shadowStrength > 0)

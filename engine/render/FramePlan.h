@@ -30,6 +30,13 @@ struct DrawItem {
   Mat4 model{1};
   float viewDepth = 0;    // metres along the camera's forward
   bool mirrored = false;  // the model matrix flips handedness
+  // Ground-like: low and wide (grass, roads, car parks). Such surfaces hide nothing standing on
+  // them, so they draw after everything else that is opaque, the highest first.
+  bool flat = false;
+  float top = 0;  // metres: the top of its bounds
+  // Some of it lies within the shadow distance; wholly beyond it the map would leave every
+  // pixel in full sun, so it is drawn without reading the map.
+  bool nearShadows = true;
 };
 
 struct ShadowItem {

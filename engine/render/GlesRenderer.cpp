@@ -632,7 +632,7 @@ struct GlesRenderer::Impl {
     const Material& m = *item.material;
     const Image* picture = m.mainTexture();
     const bool plain = !picture || picture->uid == white->uid;
-    LitProgram& p = lit[shadowed][VariantOf(m.blend, plain)];
+    LitProgram& p = lit[shadowed && item.nearShadows][VariantOf(m.blend, plain)];
     UseProgram(p.id);
     FrameUniforms(p, plan);
     const GpuMesh& g = Mesh(*item.mesh);

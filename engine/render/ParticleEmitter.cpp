@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/time/Time.h"
@@ -94,6 +95,7 @@ Particle& ParticleEmitter::Spawn() {
 
 void ParticleEmitter::Emit(int count) {
   if (_pool.empty()) Rebuild();
+  if (RenderSettings::quality.particles == ParticleQuality::Low) count = (count + 1) / 2;
   for (int i = 0; i < count; ++i) Spawn();
 }
 
@@ -112,7 +114,8 @@ void ParticleEmitter::Simulate(float dt) {
     ++i;
   }
   if (emitting && rate > 0) {
-    _carry += rate * dt;
+    const bool low = RenderSettings::quality.particles == ParticleQuality::Low;
+    _carry += rate * (low ? 0.5f : 1.0f) * dt;
     const int n = static_cast<int>(_carry);
     _carry -= static_cast<float>(n);
     // Spread over the step, as if born one after another: a trail stays even at a low rate of

@@ -3,7 +3,7 @@
 // simulating and drawing allocate nothing afterwards; when the pool is full a new particle
 // takes the place of the oldest. Particles live in world space (an emitter that moves leaves
 // its trail behind) and are drawn after the blended meshes, unless the player turned particles
-// off (RenderSettings::quality.particles).
+// off (RenderSettings::quality.particles); on the low setting rates and bursts are halved.
 #pragma once
 
 #include <cstdint>

@@ -27,11 +27,15 @@ struct RenderEnvironment {
   Vec3 TowardsSun() const { return -(sunRotation * math::kForward); }
 };
 
+// How many particles the effects make: none, half (every emitter at half its rate and half
+// of each burst), or all.
+PL_ENUM(ParticleQuality, Off, Low, High)
+
 // The player's picture quality, for the whole process: the sun's shadow map (off: soft blob
-// shadows under vehicles) and particle effects.
+// shadows under vehicles) and particle effects. Read every frame, so a change shows at once.
 struct RenderQuality {
   bool shadows = true;
-  bool particles = true;
+  ParticleQuality particles = ParticleQuality::High;
 };
 
 class RenderSettings : public Component {

@@ -1,5 +1,6 @@
 #include "engine/render/TextureLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -217,6 +218,94 @@ ImagePtr Windows() {
   return img;
 }
 
+// A brick house wall, 3 m to a repeat: courses of red-brown brick with mortar joints and one
+// white-framed window with a sill in the middle of each repeat.
+ImagePtr BrickWindows() {
+  auto img = Make(128, 128, true);
+  Painter p(*img);
+  p.Fill(Rgb(196, 188, 176));  // mortar
+  const Color bricks[] = {Rgb(150, 72, 52), Rgb(162, 82, 58), Rgb(138, 66, 50), Rgb(170, 92, 64)};
+  for (int row = 0; row < 16; ++row) {
+    const float y0 = row * 8.0f;
+    const float shift = (row % 2) * 8.0f;
+    for (int col = -1; col < 8; ++col) {
+      const float x0 = col * 16.0f + shift;
+      p.FillRect(x0 + 1, y0 + 1, x0 + 16, y0 + 8, bricks[(row * 7 + col * 3 + 16) % 4]);
+    }
+  }
+  p.Noise(0.08f, 8, 53);
+  // The window: frame, glass with a pale reflection, glazing bar, sill.
+  p.FillRect(36, 30, 92, 98, Rgb(236, 234, 226));
+  p.FillRect(41, 35, 87, 93, Rgb(62, 84, 108));
+  p.FillRect(41, 35, 58, 93, Rgb(104, 132, 158));
+  p.FillRect(62, 35, 66, 93, Rgb(236, 234, 226));
+  p.FillRect(41, 62, 87, 65, Rgb(236, 234, 226));
+  p.FillRect(32, 98, 96, 104, Rgb(210, 206, 196));
+  return img;
+}
+
+// An office tower's curtain wall, 4 m to a repeat: two storeys of blue-green glass between
+// pale spandrel bands, with mullions every metre.
+ImagePtr OfficeGlass() {
+  auto img = Make(128, 128, true);
+  Painter p(*img);
+  p.Fill(Rgb(200, 206, 210));
+  for (int storey = 0; storey < 2; ++storey) {
+    const float y0 = storey * 64.0f + 12;
+    p.FillRect(0, y0, 128, y0 + 46, Rgb(58, 92, 110));
+    // A sky reflection across the upper part of each pane.
+    p.FillRect(0, y0, 128, y0 + 16, Rgb(92, 130, 150));
+    for (int m = 0; m < 4; ++m)
+      p.FillRect(m * 32.0f, y0, m * 32.0f + 3, y0 + 46, Rgb(170, 178, 184));
+  }
+  p.Noise(0.04f, 16, 59);
+  return img;
+}
+
+// A shop's ground floor, 3 m to a repeat: a display window on a low wall beside a glazed door,
+// under a fascia board.
+ImagePtr Shopfront() {
+  auto img = Make(128, 128, true);
+  Painter p(*img);
+  p.Fill(Rgb(70, 66, 64));
+  p.FillRect(0, 0, 128, 18, Rgb(40, 58, 86));      // fascia
+  p.FillRect(0, 18, 128, 21, Rgb(220, 220, 214));  // its trim
+  p.FillRect(6, 28, 84, 106, Rgb(180, 184, 186));  // window frame
+  p.FillRect(10, 32, 80, 102, Rgb(60, 82, 100));
+  p.FillRect(10, 32, 34, 102, Rgb(100, 128, 150));
+  p.FillRect(10, 86, 80, 102, Rgb(196, 170, 110));   // goods on display
+  p.FillRect(92, 28, 122, 128, Rgb(180, 184, 186));  // door
+  p.FillRect(96, 32, 118, 124, Rgb(70, 94, 112));
+  p.FillRect(112, 76, 115, 86, Rgb(220, 220, 214));  // handle
+  p.FillRect(0, 106, 90, 128, Rgb(112, 106, 100));   // stall riser
+  p.Noise(0.05f, 16, 61);
+  return img;
+}
+
+// A striped shop awning.
+ImagePtr Awning() {
+  auto img = Make(64, 64, true);
+  Painter p(*img);
+  p.Fill(Rgb(240, 236, 226));
+  for (int i = 0; i < 4; ++i) p.FillRect(i * 16.0f, 0, i * 16.0f + 8, 64, Rgb(190, 52, 48));
+  p.Noise(0.05f, 8, 67);
+  return img;
+}
+
+// White light fading from the middle: lamp glows (blend it additively, tinted).
+ImagePtr Glow() {
+  auto img = Make(64, 64, false);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float dx = (x + 0.5f - 32) / 32, dy = (y + 0.5f - 32) / 32;
+      const float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      uint8_t* px = img->Pixel(x, y);
+      px[0] = px[1] = px[2] = 255;
+      px[3] = static_cast<uint8_t>(std::lround(a * a * 255));
+    }
+  return img;
+}
+
 ImagePtr Arrow() {
   auto img = Make(128, 128, false);
   Painter p(*img);
@@ -359,6 +448,11 @@ const std::vector<Entry>& Entries() {
       {"grass", Grass},
       {"concrete", Concrete},
       {"windows", Windows},
+      {"brickWindows", BrickWindows},
+      {"officeGlass", OfficeGlass},
+      {"shopfront", Shopfront},
+      {"awning", Awning},
+      {"glow", Glow},
       {"checker", Checker},
       {"lampRed", [] { return Lamp(kRed); }},
       {"lampRedYellow", [] { return Lamp(kRed | kYellow); }},

@@ -273,6 +273,8 @@ constexpr std::string_view kSoundVolume = "sound_volume";
 constexpr std::string_view kMusicVolume = "music_volume";
 constexpr std::string_view kCameraSmoothing = "camera_smoothing";
 constexpr std::string_view kSpeedUnits = "speed_units";
+constexpr std::string_view kShadows = "quality_shadows";
+constexpr std::string_view kParticles = "quality_particles";
 
 int g_settingsRevision = 0;
 
@@ -328,6 +330,24 @@ void SaveSystem::SetSpeedUnits(int units) {
 
 int SaveSystem::GetSpeedUnits() {
   return Store().GetInt(kSpeedUnits, kUnitsKmh) == kUnitsMph ? kUnitsMph : kUnitsKmh;
+}
+
+void SaveSystem::SetShadows(bool on) {
+  Store().SetInt(kShadows, on ? 1 : 0);
+  ++g_settingsRevision;
+}
+
+bool SaveSystem::GetShadows() {
+  return Store().GetInt(kShadows, 1) != 0;
+}
+
+void SaveSystem::SetParticles(int level) {
+  Store().SetInt(kParticles, std::clamp(level, kParticlesOff, kParticlesHigh));
+  ++g_settingsRevision;
+}
+
+int SaveSystem::GetParticles() {
+  return std::clamp(Store().GetInt(kParticles, kParticlesHigh), kParticlesOff, kParticlesHigh);
 }
 
 void SaveSystem::SetKeyBinding(std::string_view action, std::string_view keys,

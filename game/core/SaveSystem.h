@@ -120,6 +120,15 @@ class SaveSystem {
   static constexpr int kUnitsMph = 1;
   static void SetSpeedUnits(int units);
   static int GetSpeedUnits();
+  // Picture quality: the sun's shadow map (off: blob shadows) and the particle effects
+  // (0 none, 1 fewer, 2 all). Unset, both are at their best.
+  static constexpr int kParticlesOff = 0;
+  static constexpr int kParticlesLow = 1;
+  static constexpr int kParticlesHigh = 2;
+  static void SetShadows(bool on);
+  static bool GetShadows();
+  static void SetParticles(int level);
+  static int GetParticles();
   // The player's binding of an input action ("gas"), as InputBindings' texts: the keys
   // ("Up W") and the controller button ("A"); either may be "". False, and nothing written to
   // `keys` and `pad`, while the action keeps its default.

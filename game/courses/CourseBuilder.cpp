@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/DataFile.h"
@@ -229,6 +231,8 @@ class Builder {
   void Item(const DataValue& item, const std::string& path, DataValue& out, int& counter);
   void Scatter(const DataValue& item, const std::string& path, DataValue& out, int& counter);
   DataValue CanvasText(std::string_view name, double fontSize, bool centre);
+  DataValue Setting(bool& lamps);
+  DataValue Building(const DataValue& item, const std::string& path, const std::string& name);
 
   bool OnRoad(double x, double z, double margin) const;
   void CheckRouteAndBay();
@@ -792,6 +796,251 @@ DataValue Builder::Rules(DataValue& canvas) {
   return rules;
 }
 
+// ---- buildings and the lesson's light ------------------------------------------------------
+
+// A building's style: the template whose walls are sized to the entry, and the facade picture
+// the entry's colour tints.
+struct BuildingStyle {
+  std::string_view name, templateName, facade;
+};
+constexpr BuildingStyle kBuildingStyles[] = {
+    {"block", "Building", "windows"},
+    {"office", "BuildingOffice", "officeGlass"},
+    {"house", "BuildingHouse", "brickWindows"},
+    {"shop", "BuildingShop", "windows"},
+};
+
+DataValue Moved(std::string_view object, const DataValue& position) {
+  DataValue o = DataValue::MakeObject();
+  o.Set("object", object);
+  o.Set("transform", Values({{"position", position}}));
+  return o;
+}
+
+DataValue Builder::Building(const DataValue& item, const std::string& path,
+                            const std::string& name) {
+  Keys(item, path,
+       {"building", "style", "color", "piece", "at", "turned", "side", "position", "facing",
+        "name"});
+  const DataValue* size = item.Find("building");
+  if (!size->IsArray() || size->size() != 3 || !(*size)[0].IsNumber() || !(*size)[1].IsNumber() ||
+      !(*size)[2].IsNumber() || (*size)[0].AsNumber() <= 0 || (*size)[1].AsNumber() <= 0 ||
+      (*size)[2].AsNumber() <= 0)
+    Fatal(path,
+          "field \"building\" expects its size [width, height, depth] in metres, each above 0");
+  const std::string styleName =
+      Text(item, "style", path, {"block", "office", "house", "shop"}, "block");
+  const BuildingStyle* style = &kBuildingStyles[0];
+  for (const BuildingStyle& s : kBuildingStyles)
+    if (s.name == styleName) style = &s;
+  const double w = (*size)[0].AsNumber(), h = (*size)[1].AsNumber(), d = (*size)[2].AsNumber();
+  Frame f = Place(item, path);
+  f.y += h * 0.5;
+  _buildings.push_back({f, w * 0.5, d * 0.5, path});
+  DataValue o = PlacedTemplate(style->templateName, name, f, DataValue::MakeObject(), path);
+  DataValue material = Values({{"mainTexture", style->facade}});
+  if (const DataValue* c = item.Find("color")) material.Set("color", *c);
+  DataValue ov = DataValue::MakeArray();
+  ov.Push(
+      Override("", "MeshRenderer",
+               Values({{"size", Vec(w, h, d)}, {"materials", DataValue::MakeArray({material})}})));
+  ov.Push(Override("", "BoxCollider", Values({{"size", Vec(w, h, d)}})));
+  if (style->name == "house") {
+    // A gable: a square beam turned 45 degrees along the depth, its lower half inside the
+    // walls; 30 cm of eaves either side.
+    const double side = (w + 0.6) / std::sqrt(2.0);
+    ov.Push(Moved("Roof", Vec(0, h * 0.5, 0)));
+    ov.Push(Override("Roof", "MeshRenderer", Values({{"size", Vec(side, side, d + 0.4)}})));
+    ov.Push(Moved("Chimney", Vec(w * 0.25, h * 0.5 + w * 0.25 + 0.7, d * 0.2)));
+  } else {
+    ov.Push(Moved("Roof", Vec(0, h * 0.5 + 0.1, 0)));
+    ov.Push(Override("Roof", "MeshRenderer", Values({{"size", Vec(w + 0.3, 0.2, d + 0.3)}})));
+  }
+  if (style->name == "office") ov.Push(Moved("Plant", Vec(w * 0.15, h * 0.5 + 0.9, d * 0.1)));
+  if (style->name == "shop") {
+    // The shop floor: at most 3 m of glass and door, the awning over its front (-Z).
+    const double floor = std::min(3.0, h);
+    ov.Push(Moved("Shopfront", Vec(0, -h * 0.5 + floor * 0.5, 0)));
+    ov.Push(
+        Override("Shopfront", "MeshRenderer", Values({{"size", Vec(w + 0.08, floor, d + 0.08)}})));
+    ov.Push(Moved("Awning", Vec(0, -h * 0.5 + floor, -(d * 0.5 + 0.65))));
+    ov.Push(Override("Awning", "MeshRenderer", Values({{"size", Vec(w * 0.9, 0.1, 1.4)}})));
+  }
+  o.Set("overrides", std::move(ov));
+  return o;
+}
+
+// The light of a lesson: a preset by name, or an object of a preset and the RenderSettings
+// values that differ from it. The day preset is the driving scene's own light.
+struct SettingPreset {
+  std::string_view name;
+  std::vector<std::pair<const char*, std::vector<double>>> values;
+  bool lamps;
+};
+const std::vector<SettingPreset>& SettingPresets() {
+  static const std::vector<SettingPreset> presets = {
+      {"day", {{"sunRotation", {42, -35, 0}}, {"fogStart", {45}}, {"fogEnd", {200}}}, false},
+      {"morning",
+       {{"sunRotation", {24, 70, 0}},
+        {"sunColor", {1, 0.86, 0.7}},
+        {"sunIntensity", {0.8}},
+        {"ambientSky", {0.55, 0.58, 0.66}},
+        {"ambientGround", {0.38, 0.34, 0.3}},
+        {"skyTop", {0.36, 0.55, 0.8}},
+        {"skyHorizon", {0.93, 0.86, 0.78}},
+        {"fogColor", {0.93, 0.86, 0.78}},
+        {"fogStart", {40}},
+        {"fogEnd", {190}}},
+       false},
+      {"overcast",
+       {{"sunRotation", {55, -20, 0}},
+        {"sunColor", {0.9, 0.92, 0.95}},
+        {"sunIntensity", {0.4}},
+        {"ambientSky", {0.7, 0.72, 0.76}},
+        {"ambientGround", {0.42, 0.41, 0.4}},
+        {"skyTop", {0.55, 0.6, 0.66}},
+        {"skyHorizon", {0.78, 0.8, 0.82}},
+        {"fogColor", {0.78, 0.8, 0.82}},
+        {"fogStart", {35}},
+        {"fogEnd", {170}},
+        {"shadowStrength", {0.35}}},
+       false},
+      {"evening",
+       {{"sunRotation", {20, -110, 0}},
+        {"sunColor", {1, 0.74, 0.48}},
+        {"sunIntensity", {0.9}},
+        {"ambientSky", {0.5, 0.5, 0.62}},
+        {"ambientGround", {0.38, 0.3, 0.26}},
+        {"skyTop", {0.26, 0.4, 0.7}},
+        {"skyHorizon", {0.98, 0.76, 0.54}},
+        {"fogColor", {0.98, 0.76, 0.54}},
+        {"fogStart", {45}},
+        {"fogEnd", {200}}},
+       false},
+      {"dusk",
+       {{"sunRotation", {8, -120, 0}},
+        {"sunColor", {1, 0.55, 0.35}},
+        {"sunIntensity", {0.35}},
+        {"ambientSky", {0.26, 0.28, 0.42}},
+        {"ambientGround", {0.14, 0.12, 0.14}},
+        {"skyTop", {0.07, 0.09, 0.25}},
+        {"skyHorizon", {0.62, 0.36, 0.32}},
+        {"fogColor", {0.42, 0.28, 0.3}},
+        {"fogStart", {30}},
+        {"fogEnd", {160}},
+        {"shadowStrength", {0.45}}},
+       true},
+  };
+  return presets;
+}
+
+DataValue Builder::Setting(bool& lamps) {
+  const DataValue* v = _course.Find("setting");
+  if (!v) return DataValue();
+  const std::string path = "setting";
+  std::string presetName = "day";
+  if (v->IsText())
+    presetName = v->AsText();
+  else if (v->IsObject())
+    presetName = Text(*v, "preset", path, {}, "day");
+  else
+    Fatal(path, "expects a preset name or an object of light values, got " + v->Describe());
+  const SettingPreset* preset = nullptr;
+  std::string names;
+  for (const SettingPreset& p : SettingPresets()) {
+    names += (names.empty() ? "" : ", ") + std::string(p.name);
+    if (p.name == presetName) preset = &p;
+  }
+  if (!preset) Fatal(path, "\"" + presetName + "\" is no setting (known: " + names + ")");
+  DataValue settings = Component("RenderSettings");
+  for (const auto& [key, numbers] : preset->values) {
+    if (numbers.size() == 1) {
+      settings.Set(key, numbers[0]);
+      continue;
+    }
+    DataValue list = DataValue::MakeArray();
+    for (double n : numbers) list.Push(n);
+    settings.Set(key, std::move(list));
+  }
+  lamps = preset->lamps;
+  if (v->IsObject()) {
+    Keys(*v, path,
+         {"preset", "lamps", "sunRotation", "sunColor", "sunIntensity", "ambientSky",
+          "ambientGround", "skyTop", "skyHorizon", "fog", "fogColor", "fogStart", "fogEnd",
+          "shadowStrength", "shadowDistance"});
+    for (const DataValue::Member& m : v->members()) {
+      const std::string& key = m.key;
+      const DataValue& value = m.value;
+      if (key == "preset") continue;
+      constexpr std::string_view kValues[] = {
+          "lamps",         "sunRotation", "sunColor",       "sunIntensity",  "ambientSky",
+          "ambientGround", "skyTop",      "skyHorizon",     "fog",           "fogColor",
+          "fogStart",      "fogEnd",      "shadowStrength", "shadowDistance"};
+      if (std::find(std::begin(kValues), std::end(kValues), key) == std::end(kValues))
+        continue;  // reported above
+      if (key == "lamps" || key == "fog") {
+        if (!value.IsBool())
+          Fatal(path, "field \"" + key + "\" expects true or false, got " + value.Describe());
+        if (key == "lamps")
+          lamps = value.AsBool();
+        else
+          settings.Set(key, value);
+        continue;
+      }
+      if (key == "sunRotation" || key.find("Color") != std::string::npos ||
+          key.starts_with("ambient") || key.starts_with("sky")) {
+        const bool angles = key == "sunRotation";
+        bool ok = value.IsArray() && value.size() == 3;
+        for (size_t i = 0; ok && i < 3; ++i)
+          ok = value[i].IsNumber() &&
+               (angles || (value[i].AsNumber() >= 0 && value[i].AsNumber() <= 1));
+        if (!ok)
+          Fatal(path, "field \"" + key + "\" expects " +
+                          (angles ? std::string("[pitch, yaw, roll] in degrees")
+                                  : std::string("[r, g, b], each 0 to 1")) +
+                          ", got " + value.Describe());
+        settings.Set(key, value);
+        continue;
+      }
+      const double hi = key == "shadowStrength" ? 1 : key == "sunIntensity" ? 4 : 5000;
+      settings.Set(key, Number(*v, key, path, 0, 0, hi));
+    }
+    const double start = settings.Find("fogStart") ? settings.Find("fogStart")->AsNumber() : 60;
+    const double end = settings.Find("fogEnd") ? settings.Find("fogEnd")->AsNumber() : 400;
+    if (end <= start) Fatal(path, "\"fogEnd\" must lie beyond \"fogStart\"");
+  }
+  DataValue o = Object("Setting");
+  Components(o).Push(std::move(settings));
+  return o;
+}
+
+// At dusk the street lamps shine: their heads glow and light a pool on the ground below.
+void LightLamps(DataValue& o) {
+  if (const DataValue* t = o.Find("template"); t && t->IsText() && t->AsText() == "StreetLamp") {
+    DataValue* list = o.Find("overrides");
+    if (!list) list = &o.Set("overrides", DataValue::MakeArray());
+    DataValue glow = DataValue::MakeObject();
+    glow.Set("object", "Glow");
+    glow.Set("active", true);
+    list->Push(std::move(glow));
+    list->Push(Override(
+        "Head", "MeshRenderer",
+        Values({{"materials", DataValue::MakeArray(
+                                  {Values({{"color", DataValue::Numbers({1, 0.95, 0.8})},
+                                           {"emissionColor", DataValue::Numbers({1, 0.86, 0.56})},
+                                           {"emission", true}})})}})));
+  }
+  if (const DataValue* children = o.Find("children")) {
+    DataValue lit = DataValue::MakeArray();
+    for (const DataValue& c : children->items()) {
+      DataValue copy = c;
+      LightLamps(copy);
+      lit.Push(std::move(copy));
+    }
+    o.Set("children", std::move(lit));
+  }
+}
+
 void Builder::Items(const DataValue& list, const std::string& path, DataValue& out) {
   if (!list.IsArray()) {
     Problem(path, "expects an array");
@@ -843,33 +1092,8 @@ void Builder::Item(const DataValue& item, const std::string& path, DataValue& ou
     Scatter(item, path, out, counter);
     return;
   }
-  if (const DataValue* size = item.Find("building")) {
-    Keys(item, path,
-         {"building", "color", "piece", "at", "turned", "side", "position", "facing", "name"});
-    if (!size->IsArray() || size->size() != 3 || !(*size)[0].IsNumber() || !(*size)[1].IsNumber() ||
-        !(*size)[2].IsNumber() || (*size)[0].AsNumber() <= 0 || (*size)[1].AsNumber() <= 0 ||
-        (*size)[2].AsNumber() <= 0)
-      Fatal(path,
-            "field \"building\" expects its size [width, height, depth] in metres, each above 0");
-    const double w = (*size)[0].AsNumber(), h = (*size)[1].AsNumber(), d = (*size)[2].AsNumber();
-    Frame f = Place(item, path);
-    f.y += h * 0.5;
-    _buildings.push_back({f, w * 0.5, d * 0.5, path});
-    DataValue o = PlacedTemplate("Building", nameOf("Building"), f, DataValue::MakeObject(), path);
-    DataValue material = Values({{"mainTexture", "windows"}});
-    if (const DataValue* c = item.Find("color")) material.Set("color", *c);
-    DataValue ov = DataValue::MakeArray();
-    ov.Push(Override(
-        "", "MeshRenderer",
-        Values({{"size", Vec(w, h, d)}, {"materials", DataValue::MakeArray({material})}})));
-    ov.Push(Override("", "BoxCollider", Values({{"size", Vec(w, h, d)}})));
-    DataValue roof = DataValue::MakeObject();
-    roof.Set("object", "Roof");
-    roof.Set("transform", Values({{"position", Vec(0, h * 0.5 + 0.1, 0)}}));
-    ov.Push(std::move(roof));
-    ov.Push(Override("Roof", "MeshRenderer", Values({{"size", Vec(w + 0.3, 0.2, d + 0.3)}})));
-    o.Set("overrides", std::move(ov));
-    Children(out).Push(std::move(o));
+  if (item.Has("building")) {
+    Children(out).Push(Building(item, path, nameOf("Building")));
     return;
   }
   if (const DataValue* size = item.Find("carPark")) {
@@ -1007,7 +1231,7 @@ DataValue Builder::Run(const std::string& levelName) {
   if (!_course.IsObject()) Fatal("", "a course file expects a JSON object");
   Keys(_course, "",
        {"targetTime", "points", "width", "markings", "origin", "ground", "pieces", "start",
-        "checkpointStyle", "checkpoints", "bay", "rules", "surfaces", "scenery"});
+        "checkpointStyle", "checkpoints", "bay", "rules", "surfaces", "scenery", "setting"});
   DataValue level = Object(levelName);
   Entry([&] {
     const std::string time = Text(_course, "targetTime", "targetTime", {}, "");
@@ -1060,6 +1284,13 @@ DataValue Builder::Run(const std::string& levelName) {
   DataValue scenery = Object("Scenery");
   if (const DataValue* list = _course.Find("scenery")) Items(*list, "scenery", scenery);
   Children(level).Push(std::move(scenery));
+  Entry([&] {
+    bool lamps = false;
+    DataValue setting = Setting(lamps);
+    if (setting.IsNull()) return;
+    Children(level).Push(std::move(setting));
+    if (lamps) LightLamps(level);
+  });
   CheckRouteAndBay();
   return level;
 }

@@ -63,10 +63,12 @@ int Confetti::alive() const {
 
 void Confetti::Populate(UiDrawList& list, const ui::UiRect& rect, const Color& color,
                         const Vec4& clip) {
-  if (!RenderSettings::quality.particles) return;
+  if (RenderSettings::quality.particles == ParticleQuality::Off) return;
   const Vec2 origin{rect.x + rect.width * 0.5f, rect.y};
-  for (const Piece& p : _pieces) {
-    if (p.age < 0 || p.age > seconds) continue;
+  const bool low = RenderSettings::quality.particles == ParticleQuality::Low;
+  for (size_t i = 0; i < _pieces.size(); ++i) {
+    const Piece& p = _pieces[i];
+    if (p.age < 0 || p.age > seconds || (low && i % 2)) continue;
     UiQuad q;
     q.position = origin + p.position;
     // Turning in 3D: the square narrows and widens as it tumbles.

@@ -4,13 +4,17 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TextureLibrary.h"
+#include "support/AllocationCount.h"
 #include "support/World.h"
 
 namespace pl {
@@ -229,6 +233,37 @@ TEST_F(NullRendering, TheShadowMapDrawsEveryRendererOfACastersGroupAndNoBlobs) {
   EXPECT_EQ(renderer.stats().shadowDraws, 0);
 }
 
+// A ground's centre often lies nearer than what stands on it: flat surfaces draw after the
+// rest of the opaque things, the highest first, so the depth test spares the pixels under a
+// road or a house. Things wholly beyond the shadow distance skip the map.
+TEST_F(NullRendering, FlatSurfacesDrawLastAndFarThingsSkipTheShadowMap) {
+  QualityScope shadows(true);
+  Load(R"({"objects": [
+    {"name": "Camera", "transform": {"position": [0, 2, 0]}, "components": [{"type": "Camera"}]},
+    {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "Plane",
+      "size": [300, 1, 300]}]},
+    {"name": "Road", "transform": {"position": [0, 0, 40]}, "components": [
+      {"type": "MeshRenderer", "mesh": "RoadStraight", "length": 80}]},
+    {"name": "Car Park", "transform": {"position": [8, 0.012, 30]}, "components": [
+      {"type": "MeshRenderer", "mesh": "Plane", "size": [20, 1, 20]}]},
+    {"name": "House", "transform": {"position": [6, 4, 38]}, "components": [
+      {"type": "MeshRenderer", "mesh": "Box", "size": [8, 8, 8]}]},
+    {"name": "Far House", "transform": {"position": [-6, 4.5, 120]}, "components": [
+      {"type": "MeshRenderer", "mesh": "Box", "size": [8, 9, 8]}]}
+  ]})");
+  Frame();
+  std::vector<std::string> order;
+  for (const DrawItem& d : renderer.plan().opaque) {
+    std::string name;
+    for (const char* n : {"Ground", "Road", "Car Park", "House", "Far House"})
+      if (Mr(n).mesh().get() == d.mesh) name = n;
+    if (order.empty() || order.back() != name) order.push_back(name);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"House", "Far House", "Road", "Car Park", "Ground"}));
+  for (const DrawItem& d : renderer.plan().opaque)
+    EXPECT_EQ(d.nearShadows, d.mesh != Mr("Far House").mesh().get());
+}
+
 // Only the rows of the sky grid that still show a gradient are drawn; every row left out must
 // come out exactly as the clear colour, or the picture would change.
 TEST_F(NullRendering, TheSkyDrawsOnlyTheRowsThatDifferFromTheClearColour) {
@@ -319,6 +354,41 @@ TEST_F(NullRendering, TheShowcaseSceneLoadsAndPlansItsDrawsAndShadows) {
   Frame();
   EXPECT_TRUE(renderer.plan().shadows.empty());
   EXPECT_GT(renderer.plan().shadowCasters.size(), 2u);
+}
+
+// The player may switch the quality in the pause dialog: the frames after it allocate nothing
+// either, once each setting has been drawn once.
+TEST_F(NullRendering, FramesAllocateNothingWhileTheQualityIsSwitched) {
+  std::ifstream in(std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/RenderShowcase.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  Load(text.str(), "RenderShowcase");
+  ParticleEmitter& exhaust = Obj("Follow Camera").AddComponent<ParticleEmitter>();
+  exhaust.rate = 120;
+  const RenderQuality saved = RenderSettings::quality;
+  const RenderQuality settings[] = {{true, ParticleQuality::High},
+                                    {false, ParticleQuality::Low},
+                                    {true, ParticleQuality::Off},
+                                    {false, ParticleQuality::High}};
+  for (int i = 0; i < 40; ++i) {
+    RenderSettings::quality = settings[i % 4];
+    Frame();
+  }
+  const long before = test::AllocationCount();
+  int shadowMaps = 0, particleDraws = 0;
+  for (int i = 0; i < 80; ++i) {
+    RenderSettings::quality = settings[(i / 3) % 4];
+    exhaust.Simulate(1 / 60.0f);
+    renderer.Render(&scene(), UiDrawList::Frame());
+    shadowMaps += renderer.plan().shadowMap;
+    particleDraws += renderer.stats().particleDraws;
+  }
+  const long allocations = test::AllocationCount() - before;
+  RenderSettings::quality = saved;
+  EXPECT_EQ(allocations, 0);
+  EXPECT_GT(shadowMaps, 0);
+  EXPECT_LT(shadowMaps, 80);
+  EXPECT_GT(particleDraws, 0);
 }
 
 TEST_F(NullRendering, ScreenshotsNeedAWindow) {

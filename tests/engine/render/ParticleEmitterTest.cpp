@@ -81,6 +81,20 @@ TEST_F(Particles, NothingIsAllocatedOnceWarmedUp) {
   EXPECT_EQ(e.aliveCount(), 48);
 }
 
+TEST_F(Particles, TheLowSettingHalvesTheRateAndEveryBurst) {
+  ParticleEmitter& e = Emitter(R"("rate": 20, "lifetime": 5, "maxParticles": 64)");
+  const RenderQuality saved = RenderSettings::quality;
+  RenderSettings::quality.particles = ParticleQuality::Low;
+  e.Simulate(1);
+  EXPECT_EQ(e.aliveCount(), 10);
+  e.Emit(5);
+  EXPECT_EQ(e.aliveCount(), 13);  // a burst of five makes three
+  RenderSettings::quality.particles = ParticleQuality::High;
+  e.Emit(5);
+  RenderSettings::quality = saved;
+  EXPECT_EQ(e.aliveCount(), 18);
+}
+
 TEST_F(Particles, AreNotDrawnWhenThePlayerTurnedThemOffAndUnknownPicturesWarn) {
   ParticleEmitter& e = Emitter(R"("texture": "glitter", "emitting": false)");
   EXPECT_NE(e.image(), nullptr);  // white instead
@@ -89,7 +103,7 @@ TEST_F(Particles, AreNotDrawnWhenThePlayerTurnedThemOffAndUnknownPicturesWarn) {
   renderer.Render(&scene(), UiDrawList::Frame());
   EXPECT_EQ(renderer.stats().particleDraws, 1);
   const RenderQuality saved = RenderSettings::quality;
-  RenderSettings::quality.particles = false;
+  RenderSettings::quality.particles = ParticleQuality::Off;
   renderer.Render(&scene(), UiDrawList::Frame());
   RenderSettings::quality = saved;
   EXPECT_EQ(renderer.stats().particleDraws, 0);

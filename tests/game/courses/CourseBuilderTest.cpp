@@ -1,18 +1,22 @@
 // Small courses built into the "Game" scene as the career builds its lessons: a straight with
 // two gates and a bay, a T-junction with a stop sign, a curve with a turn-signal area, a
 // junction with a traffic light and a traffic path. Each is checked for the objects the
-// builder makes, then driven to the end by the autopilot.
+// builder makes, then driven to the end by the autopilot. A course's setting: its light and
+// its street lamps.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "../../content/LessonScene.h"
 #include "engine/path/WaypointPath.h"
 #include "engine/prefs/PreferencesStore.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/DataFile.h"
 #include "engine/scene/SceneLoader.h"
@@ -33,10 +37,12 @@ namespace fs = std::filesystem;
 
 const char* kStraight = R"({
  "targetTime": "00:01:00", "points": 20,
+ "setting": "dusk",
  "pieces": [{"type": "straight", "length": 120}],
  "start": {"piece": 1, "at": 10, "side": 1.75},
  "checkpoints": [{"piece": 1, "at": 40}, {"piece": 1, "at": 70}],
- "bay": {"piece": 1, "at": 105, "side": 1.75}
+ "bay": {"piece": 1, "at": 105, "side": 1.75},
+ "scenery": [{"template": "StreetLamp", "piece": 1, "at": 30, "side": 5, "name": "Lamp"}]
 })";
 
 const char* kTee = R"({
@@ -200,6 +206,91 @@ TEST(CourseBuilder, NamesTheFileAndPlaceOfTheFirstProblem) {
   }
 }
 
+// The course's "setting": a preset by name or an object of a preset and values that differ.
+// Returns the RenderSettings the level gets (null without one) and whether its lamps are lit.
+struct Lit {
+  DataValue settings;
+  bool lamps = false;
+};
+Lit BuildSetting(const std::string& setting) {
+  const std::string text = R"({"targetTime": "00:01:00", "points": 1,
+    "pieces": [{"type": "straight", "length": 60}], "start": {"piece": 1, "at": 5},
+    "checkpoints": [{"piece": 1, "at": 30}], "bay": {"piece": 1, "at": 50},
+    "scenery": [{"row": {"template": "StreetLamp", "piece": 1, "at": 5, "side": 5}, "count": 2,
+                 "step": [0, 0, 20]}])" +
+                           (setting.empty() ? "" : R"(, "setting": )" + setting) + "}";
+  const DataValue level = CourseBuilder::Build(DataFile::Parse(text, "lit.json"), "lit.json", "L");
+  Lit out;
+  int lit = 0, lamps = 0;
+  for (const DataValue& child : level.Find("children")->items()) {
+    const std::string& name = child.Find("name")->AsText();
+    if (name == "Setting") out.settings = child.Find("components")->items()[0];
+    if (name != "Scenery") continue;
+    for (const DataValue& lamp : child.Find("children")->items()) {
+      ++lamps;
+      if (const DataValue* ov = lamp.Find("overrides"))
+        for (const DataValue& o : ov->items())
+          lit += o.Find("object")->AsText() == "Glow" && o.Find("active")->AsBool();
+    }
+  }
+  EXPECT_EQ(lamps, 2);
+  EXPECT_TRUE(lit == 0 || lit == lamps) << lit << " of " << lamps << " lamps lit";
+  out.lamps = lit > 0;
+  return out;
+}
+
+TEST(CourseBuilder, ASettingGivesTheLevelItsLightAndLightsTheLampsAtDusk) {
+  const Lit none = BuildSetting("");
+  EXPECT_TRUE(none.settings.IsNull());
+  EXPECT_FALSE(none.lamps);
+
+  const Lit dusk = BuildSetting(R"("dusk")");
+  ASSERT_TRUE(dusk.settings.IsObject());
+  EXPECT_EQ(dusk.settings.Find("type")->AsText(), "RenderSettings");
+  EXPECT_NEAR((*dusk.settings.Find("skyTop"))[2].AsNumber(), 0.25, 1e-9);
+  EXPECT_TRUE(dusk.lamps);
+
+  // A preset with values of the course's own; the lamps may be lit by day too.
+  const Lit own = BuildSetting(
+      R"({"preset": "evening", "fogEnd": 320, "skyTop": [0.1, 0.2, 0.3], "lamps": true})");
+  EXPECT_EQ(own.settings.Find("fogEnd")->AsNumber(), 320);
+  EXPECT_EQ(*own.settings.Find("skyTop"), DataValue::Numbers({0.1, 0.2, 0.3}));
+  EXPECT_EQ(own.settings.Find("fogStart")->AsNumber(), 45);  // the evening's
+  EXPECT_TRUE(own.lamps);
+  EXPECT_FALSE(BuildSetting(R"({"preset": "dusk", "lamps": false})").lamps);
+}
+
+TEST(CourseBuilder, ABadSettingNamesTheFieldAndWhatWouldDo) {
+  struct Case {
+    const char* setting;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"("midnight")",
+       "\"midnight\" is no setting (known: day, morning, overcast, evening, dusk)"},
+      {"7", "expects a preset name or an object of light values, got 7"},
+      {R"({"skyTop": [0.1, 2, 0.3]})", "field \"skyTop\" expects [r, g, b], each 0 to 1"},
+      {R"({"sunRotation": [10, 20]})",
+       "field \"sunRotation\" expects [pitch, yaw, roll] in degrees"},
+      {R"({"lamps": "yes"})", "field \"lamps\" expects true or false, got \"yes\""},
+      {R"({"fogStart": 100, "fogEnd": 50})", "\"fogEnd\" must lie beyond \"fogStart\""},
+      {R"({"shadowStrength": 2})", "field \"shadowStrength\" expects 0 to 1, got 2"},
+      {R"({"stars": true})", "field \"stars\" is unknown"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = R"({"targetTime": "00:01:00", "points": 1,
+      "pieces": [{"type": "straight", "length": 60}], "start": {"piece": 1, "at": 5},
+      "checkpoints": [{"piece": 1, "at": 30}], "bay": {"piece": 1, "at": 50},
+      "setting": )" + std::string(c.setting) +
+                             "}";
+    const std::vector<std::string> problems =
+        CourseBuilder::Check(DataFile::Parse(text, "bad.json"), "bad.json");
+    ASSERT_EQ(problems.size(), 1u) << c.setting << ": " << problems[0];
+    EXPECT_EQ(problems[0].rfind("bad.json: setting: ", 0), 0u) << problems[0];
+    EXPECT_NE(problems[0].find(c.message), std::string::npos) << problems[0];
+  }
+}
+
 void ExpectNear(const Vec3& a, const Vec3& b) {
   EXPECT_NEAR(a.x, b.x, 1e-3);
   EXPECT_NEAR(a.y, b.y, 1e-3);
@@ -224,12 +315,18 @@ TEST_F(CourseOnTheGame, AStraightWithTwoGatesAndABay) {
   ASSERT_EQ(course->_checkpoints.size(), 2u);
   EXPECT_EQ(course->_finalCheckpoint.get(), &Obj(level + "/Bay"));
   EXPECT_FALSE(course->_checkpointArrows);
+  // Its dusk is the light drawn, over the scene's own, and its street lamp is lit.
+  const RenderEnvironment& light = scene().System<RenderWorld>().environment();
+  EXPECT_NEAR(light.skyTop.b, 0.25f, 1e-5f);
+  EXPECT_TRUE(Obj(level + "/Scenery/Lamp/Glow").activeInHierarchy());
   DriveToTheEnd(0);
 }
 
 TEST_F(CourseOnTheGame, ATJunctionWithAStopSign) {
   Start(1);
   const std::string level = "Levels/Lesson 2";
+  // No setting of its own: the scene's daylight.
+  EXPECT_NEAR(scene().System<RenderWorld>().environment().skyTop.b, 0.82f, 1e-5f);
   // The crossing (7 m) turns right: the third piece runs along +X from its far corner.
   ExpectNear(At(level + "/Roads/Road 3"), Vec3(3.5f, 0, 53.5f));
   EXPECT_NEAR(Obj(level + "/Roads/Road 3").transform().eulerAngles().y, 90, 1e-3);

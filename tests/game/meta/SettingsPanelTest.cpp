@@ -1,7 +1,8 @@
 // The garage's settings panel: the steering drop-down shows the stored option and stores what
 // the player picks; its button opens the panel by the number set beside it. Then the shared
 // settings panel template as both dialogs hold it: the general page shows and stores every
-// setting and applies the sound volume; the key list rebinds, stores and restores.
+// setting and applies the sound volume; the key list rebinds, stores and restores; the picture
+// page stores the quality and applies it at once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "MenuWorld.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/input/InputBindings.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Scrollbar.h"
@@ -154,6 +156,38 @@ TEST_F(SharedSettingsPanel, ThePlayersChangesAreStoredAndTheSoundVolumeIsApplied
   Tap(g + "Units");
   Tap(g + "Units/Item 0");
   EXPECT_EQ(SaveSystem::GetSpeedUnits(), SaveSystem::kUnitsKmh);
+}
+
+TEST_F(SharedSettingsPanel, ThePicturePageShowsStoresAndAppliesTheQuality) {
+  const RenderQuality saved = RenderSettings::quality;
+  SaveSystem::SetParticles(SaveSystem::kParticlesLow);
+  Load(kSharedPanel);
+  Step();
+  const std::string p = "Canvas/Settings Panel/Picture/";
+  EXPECT_FALSE(Obj("Canvas/Settings Panel/Picture").activeSelf());
+  Tap("Canvas/Settings Panel/Picture Tab");
+  EXPECT_TRUE(Obj("Canvas/Settings Panel/Picture").activeInHierarchy());
+  EXPECT_FALSE(Obj("Canvas/Settings Panel/General").activeSelf());
+  EXPECT_EQ(Get<ui::Dropdown>(p + "Shadows").value(), 1);  // a new installation: the map
+  EXPECT_EQ(TextOf(p + "Shadows/Caption"), "SHADOW MAP");
+  EXPECT_EQ(Get<ui::Dropdown>(p + "Particles").value(), 1);
+  EXPECT_EQ(TextOf(p + "Particles/Caption"), "LOW");
+
+  Tap(p + "Shadows");
+  Tap(p + "Shadows/Item 0");
+  EXPECT_FALSE(SaveSystem::GetShadows());
+  EXPECT_FALSE(RenderSettings::quality.shadows);
+  Tap(p + "Particles");
+  Tap(p + "Particles/Item 0");
+  EXPECT_EQ(SaveSystem::GetParticles(), SaveSystem::kParticlesOff);
+  EXPECT_EQ(RenderSettings::quality.particles, ParticleQuality::Off);
+  Tap(p + "Particles");
+  Tap(p + "Particles/Item 2");
+  EXPECT_EQ(RenderSettings::quality.particles, ParticleQuality::High);
+  Tap(p + "Shadows");
+  Tap(p + "Shadows/Item 1");
+  EXPECT_TRUE(RenderSettings::quality.shadows);
+  RenderSettings::quality = saved;
 }
 
 TEST_F(SharedSettingsPanel, TheKeyListRebindsStoresAndRestoresTheDefaults) {
