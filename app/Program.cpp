@@ -76,9 +76,10 @@ int Program::Run() {
 
   Application::SetHeadless(_o.headless);
   // Headless frames run far faster than real time; the level timer must see the frames' time
-  // or its limit would never be reached and a run would not repeat to the bit.
+  // or its limit would never be reached and a run would not repeat to the bit. A run drawn for
+  // pictures does the same: a slow virtual screen must not run the lesson's clock out.
   std::optional<FrameWallClock> frameClock;
-  if (_o.headless) frameClock.emplace();
+  if (_o.headless || !_o.screenshot.empty() || !_o.captureDir.empty()) frameClock.emplace();
   AudioDevice::SetHeadless(_o.headless);
   DevMode::SetEnabled(_o.dev);
   if (!_o.traceFile.empty() && !Trace::OpenFile(_o.traceFile)) return kExitBadOptions;

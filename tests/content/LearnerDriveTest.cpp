@@ -1,10 +1,11 @@
 // A learner drives career lessons in the real driving scene the way a new player does: belt on
-// first, then the on-screen controls (or the keyboard), never faster than 25 km/h, the
-// asked-for indicator switched on before each turn-signal area, a standstill at each stop sign,
-// standing in a wait point until its countdown runs out, and into the bay the way the lesson
-// asks. The car's lessons and one of the forklift's are driven. The lesson must end
-// parked with three stars inside its target time, with no contact on the way, the next
-// checkpoint in the follow camera's view, and exactly the XP lines the rules book.
+// first, then the on-screen controls (or the keyboard), never faster than 25 km/h (slower in
+// the forklift, the bus and the lorry), the asked-for indicator switched on before each
+// turn-signal area, a standstill at each stop sign, standing in each wait point until its
+// countdown runs out, and into the bay the way the lesson asks. A lesson of each block is
+// driven. The lesson must end parked with three stars inside its target time, with no contact
+// on the way, the next checkpoint in the follow camera's view, and exactly the XP lines the
+// rules book.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,10 +46,18 @@ struct LearnerCase {
   bool reverse;  // the bay is entered backwards
   Hands hands;
   std::vector<std::string> xp;  // the lines the run should book, in order
-  int vehicle = 0;              // the garage's vehicle
-  const char* body = "Vehicles/Car";
-  float wheelBase = 2.5f;  // m between the axles
+  int vehicle = 0;              // the garage's vehicle: 0 car, 1 forklift, 2 bus, 3 lorry
 };
+
+// What the learner needs to know of each vehicle: its object, the distance between its axles
+// (m) and the pace it is driven at (km/h): the big vehicles go slower.
+struct VehicleCase {
+  const char* object;
+  float wheelBase;
+  float cruise;
+};
+const VehicleCase kVehicles[] = {
+    {"Car", 2.5f, 25}, {"Forklift", 1.4f, 12}, {"Bus", 6.0f, 18}, {"Truck", 4.5f, 18}};
 
 void PrintTo(const LearnerCase& c, std::ostream* os) {
   *os << c.name << (c.hands == Hands::Screen ? " on screen" : " by keyboard");
@@ -77,11 +86,26 @@ const LearnerCase kCases[] = {
     {2, "Lesson 3", false, Hands::Screen, kLesson3Xp},
     {2, "Lesson 3", false, Hands::Keyboard, kLesson3Xp},
     {3, "Lesson 4", false, Hands::Keyboard, kLesson4Xp},
-    {5, "Lesson 6", false, Hands::Keyboard, kLesson6Xp, 1, "Vehicles/Forklift", 1.4f},
+    {5, "Lesson 6", false, Hands::Keyboard, kLesson6Xp, 1},
+    // The bus round its first route: two bus stops, wide bends, the depot bay.
+    {10,
+     "Lesson 11",
+     false,
+     Hands::Keyboard,
+     {"+50XP CORRECT BLINKER USAGE", "+30XP FOR FOLLOWING INSTRUCTIONS",
+      "+50XP CORRECT BLINKER USAGE", "+30XP FOR FOLLOWING INSTRUCTIONS"},
+     2},
+    // The lorry on the highway among oncoming traffic, off at the exit to the truck stop.
+    {16,
+     "Lesson 17",
+     false,
+     Hands::Keyboard,
+     {"+30XP FOR FOLLOWING INSTRUCTIONS", "+50XP CORRECT BLINKER USAGE",
+      "+30XP FOR FOLLOWING INSTRUCTIONS"},
+     3},
 };
 
-constexpr float kCruise = 25;    // km/h, under the lessons' limit of 30
-constexpr float kLookAhead = 5;  // m along the line
+constexpr float kLookAhead = 5;  // m along the line, at least; longer for a long wheelbase
 
 // One stretch of the learner's line: points driven through in one gear, ending at a stop when
 // `stopAtEnd` is set.
@@ -108,7 +132,8 @@ class LearnerDrive : public test::UiWorld, public ::testing::WithParamInterface<
   }
 
   SceneObject& Level() { return Obj(std::string("Levels/") + GetParam().name); }
-  SceneObject& Car() { return Obj(GetParam().body); }
+  const VehicleCase& Kind() const { return kVehicles[GetParam().vehicle]; }
+  SceneObject& Car() { return Obj(std::string("Vehicles/") + Kind().object); }
   VehicleController& Vehicle() { return *Car().GetComponent<VehicleController>(); }
   CheckpointManager& Course() {
     std::vector<CheckpointManager*> found;
@@ -131,7 +156,7 @@ class LearnerDrive : public test::UiWorld, public ::testing::WithParamInterface<
         legs.back().points.push_back(at);
         legs.back().stopAtEnd = true;
         legs.push_back(Leg{{at}});
-        _waitLeg = legs.size() - 2;
+        _waitLegs.push_back(legs.size() - 2);
         continue;
       }
       legs.back().points.push_back(at - fwd * 3.0f);
@@ -170,7 +195,7 @@ class LearnerDrive : public test::UiWorld, public ::testing::WithParamInterface<
   }
 
   Vec2 _blinkAt{0, 0};
-  size_t _waitLeg = SIZE_MAX;
+  std::vector<size_t> _waitLegs;  // the legs that end in a wait point, in driving order
 };
 
 TEST_P(LearnerDrive, FinishesWithThreeStarsInsideTheTargetTime) {
@@ -196,8 +221,9 @@ TEST_P(LearnerDrive, FinishesWithThreeStarsInsideTheTargetTime) {
   int framesOutOfView = 0, worstOutOfView = 0;
   bool stopped = false;
   int standFrames = 0;
-  const int waitIndex = _waitLeg != SIZE_MAX ? static_cast<int>(_waitLeg) : -1;
-  const int kMaxFrames = 60 * 150;
+  const float wheelBase = Kind().wheelBase;
+  const float lookAhead = std::max(kLookAhead, 1.5f * wheelBase);
+  const int kMaxFrames = 60 * 200;
   int frame = 0;
   int64_t movedFrame = -1;
   for (; frame < kMaxFrames && bus.Count("SuccessfulParking") == 0; ++frame) {
@@ -216,7 +242,7 @@ TEST_P(LearnerDrive, FinishesWithThreeStarsInsideTheTargetTime) {
     const Vec3 ab = b - a;
     const float len = glm::length(ab);
     const float s = std::clamp(glm::dot(pos - a, ab) / len, 0.0f, len);
-    float ahead = s + kLookAhead;
+    float ahead = s + lookAhead;
     size_t k = seg;
     Vec3 target = b;
     while (true) {
@@ -238,12 +264,12 @@ TEST_P(LearnerDrive, FinishesWithThreeStarsInsideTheTargetTime) {
     const Vec3 to = target - pos;
     const float dirSign = L.reverse ? -1.0f : 1.0f;
     const float alpha = std::atan2(glm::dot(to, right), dirSign * glm::dot(to, fwd));
-    float wanted = std::atan(2 * c.wheelBase * std::sin(alpha) / kLookAhead) * 180 / 3.14159f;
+    float wanted = std::atan(2 * wheelBase * std::sin(alpha) / lookAhead) * 180 / 3.14159f;
     wanted = std::clamp(wanted, -30.0f, 30.0f);
     const float steer = StaticHelper::instance()->wheelCollider->steerAngle();
 
     // Speed: cruise, slower in bends, creeping to a stop at the end of a leg.
-    float speedTarget = L.reverse ? 8.0f : kCruise;
+    float speedTarget = L.reverse ? 8.0f : Kind().cruise;
     if (std::abs(wanted) > 12) speedTarget = std::min(speedTarget, 15.0f);
     if (L.stopAtEnd) speedTarget = std::min(speedTarget, 1.0f + 2.0f * remaining);
     // A stop sign: slow on the way up to its line, stand once inside its area, then go on.
@@ -323,8 +349,11 @@ TEST_P(LearnerDrive, FinishesWithThreeStarsInsideTheTargetTime) {
     // The end of a leg: stand, and for the wait point until the countdown lets the car go.
     if (stopped && speed < 0.3f) {
       ++standFrames;
+      // A wait point lets the car go with its checkpoint's trigger: one per wait point so far.
+      const auto waitAt = std::find(_waitLegs.begin(), _waitLegs.end(), leg);
       const bool waiting =
-          static_cast<int>(leg) == waitIndex && bus.Count("ManualTriggerCheckpoint") == 0;
+          waitAt != _waitLegs.end() &&
+          bus.Count("ManualTriggerCheckpoint") <= static_cast<size_t>(waitAt - _waitLegs.begin());
       if (!waiting && leg + 1 < legs.size() && standFrames > 10) {
         if (legs[leg + 1].reverse != L.reverse) {
           if (screen) {
