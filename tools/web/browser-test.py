@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The browser build in headless Chromium, driven through the DevTools protocol.
 
 Serves build/web on 127.0.0.1 and checks, against the native build:
@@ -32,8 +32,8 @@ import serve  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 WIDTH, HEIGHT = 1280, 720
-# Where PLAY sits on a 1280x720 Garage: top right, 40 px in, 360x130.
-PLAY_AT = (WIDTH - 40 - 180, 40 + 65)
+# Where PLAY sits on a 1280x720 Garage: bottom right, 40 px in, 360x130.
+PLAY_AT = (WIDTH - 40 - 180, HEIGHT - 40 - 65)
 LESSON_ARGS = ["--scene", "Game", "--mode", "career", "--level", "0", "--autopilot",
                "--until", "SuccessfulParking", "--seconds", "120"]
 GARAGE_FRAMES = 90
@@ -268,9 +268,8 @@ def main():
         browser.open(f"{base}?scene=Garage&trace=garage.jsonl&seconds=600")
         browser.wait_for("typeof Module !== 'undefined' && Module.calledRun === true", 120,
                          "the game starting")
-        browser.wait_for("(() => { const t = Module.FS.readFile('/trace/garage.jsonl',"
-                         " {encoding: 'utf8'}); return t.split('\\n').length > 30; })()",
-                         60, "the Garage running")
+        browser.wait_for("window.parklineFirstFrame || 0", 60, "a first frame")
+        browser.pump(2)  # the garage's start-up settles
         browser.click(*PLAY_AT)
         browser.pump(1.5)
         records = trace_records(browser.read_file("/trace/garage.jsonl"))
@@ -278,7 +277,7 @@ def main():
                   if r.get("kind") == "dialog" and r.get("op") == "open"]
         script = os.path.join(work, "play.jsonl")
         with open(script, "w") as f:
-            f.write(json.dumps({"frame": 30, "kind": "click", "target": "Canvas/Play"}) + "\n")
+            json.dump([{"frame": 30, "kind": "click", "target": "Canvas/Play"}], f)
         rc, log = run_native(args.native, ["--headless", "--scene", "Garage", "--frames", "60",
                                            "--input", script, "--trace",
                                            os.path.join(work, "native-play.jsonl")], work)
@@ -308,21 +307,28 @@ def main():
                     f"natively (exits {code} and {rc})")
 
         # 4. The store after a reload: what the lesson saved is still there.
-        browser.wait_for("(() => { let done = false; Module.parklineSaveData();"
-                         " return new Promise(r => { Module.onDataSaved = () => r(true);"
-                         " setTimeout(() => r(false), 5000); }); })()", 10, "the store saved")
-        before = browser.read_bytes("/data/prefs.db")
+        saved = browser.evaluate("new Promise(r => { Module.onDataSaved = () => r(true);"
+                                 " Module.parklineSaveData(); setTimeout(() => r(false), 10000); })",
+                                 await_promise=True)
+        if not saved:
+            raise Failure("the store was not written to IndexedDB within 10 s")
+        before = browser.read_bytes("/data/prefs.db") + browser.read_bytes("/data/prefs.db-wal")
+        # What the settlement wrote: the store writes after the parking, as the trace has them.
+        parked = [i for i, r in enumerate(web_records)
+                  if r.get("kind") == "event" and r.get("name") == "SuccessfulParking"]
+        settled = sorted({r["key"] for r in web_records[parked[0] if parked else 0:]
+                          if r.get("kind") == "prefs" and r.get("op") == "set"})
         browser.open(f"{base}?scene=Garage&frames=5")
         browser.wait_for_exit(300)
         after = browser.read_bytes("/data/prefs.db")
         wal = browser.read_bytes("/data/prefs.db-wal")
         stored = after + wal
-        # The lesson's settlement: its stars and the next lesson unlocked are keys of the store.
-        keys = [k for k in (b"stars", b"unlock", b"Level") if k in before]
+        missing = [k for k in settled if k.encode() not in stored]
         ok &= check("the store survives a reload",
-                    len(after) > 0 and bool(keys) and all(k in stored for k in keys),
+                    len(after) > 0 and bool(settled) and not missing,
                     f"{len(before)} bytes before, {len(after)} (+{len(wal)} WAL) after; "
-                    f"keys looked for: {[k.decode() for k in keys]}")
+                    f"{len(settled)} keys the settlement wrote ({', '.join(settled[:6])}...), "
+                    f"missing after the reload: {missing}")
 
         if args.bench:
             bench(browser, base, args.native, work)

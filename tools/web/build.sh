@@ -17,5 +17,5 @@ cmake --preset web > /dev/null
 cmake --build --preset web -j "${JOBS:-4}"
 echo "== game built in $((SECONDS - start)) s: build/web/"
 ls -l build/web/parkline.wasm build/web/parkline.data | awk '{print "   " $5 " bytes  " $9}'
-[ $serve -eq 1 ] && exec python3 tools/web/serve.py --dir build/web
+[ $serve -eq 1 ] && exec /usr/bin/python3 tools/web/serve.py --dir build/web
 exit 0

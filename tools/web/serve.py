@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Serves build/web on 127.0.0.1 (the browser build's page, wasm and data).
 
     tools/web/serve.py [--port 8080] [--dir build/web]

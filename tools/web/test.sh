@@ -6,4 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 tools/web/build.sh
 [ -x build/dev/app/parkline ] || { cmake --preset dev > /dev/null && cmake --build --preset dev -j "${JOBS:-4}"; }
-exec python3 tools/web/browser-test.py "$@"
+# Debian's Python: python3-websocket is installed for it.
+exec /usr/bin/python3 tools/web/browser-test.py "$@"
