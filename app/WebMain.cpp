@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
     pl::platform::WebPage::ReportExit(3);
     return 3;
   }
-  // Every animation frame; main returns and the runtime stays alive for the loop.
+  // Every animation frame; main returns and the runtime stays alive for the loop. A page
+  // that measures frame times (the browser benchmark) runs frames back to back instead.
   emscripten_set_main_loop(Step, 0, false);
+  if (pl::platform::WebPage::Unpaced()) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 1);
   return 0;
 }

@@ -10,6 +10,10 @@ void WebPage::SaveData() {
   });
 }
 
+bool WebPage::Unpaced() {
+  return EM_ASM_INT({ return Module.parklineUnpaced ? 1 : 0; }) != 0;
+}
+
 void WebPage::ReportFirstFrame() {
   EM_ASM({
     if (Module.onFirstFrame) Module.onFirstFrame(performance.now());

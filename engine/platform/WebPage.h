@@ -15,6 +15,8 @@ class WebPage {
   // Writes the data folder back to IndexedDB soon (after the current frame); requests made
   // while one write is running are gathered into one more.
   static void SaveData();
+  // The page asks for frames back to back, not at the display's rate (?unpaced, benchmarks).
+  static bool Unpaced();
   // Tells the page the first frame is drawn (Module.onFirstFrame, with the page's clock).
   static void ReportFirstFrame();
   // Hands the run's exit code to the page (Module.onGameExit).

@@ -345,19 +345,25 @@ def main():
 
 
 def bench(browser, base, native, work):
-    """The 400-frame drive of the render benchmark, timed in both builds on software GL."""
+    """A 400-frame drive (lesson 1, the autopilot) in both builds, both on software GL, frames
+    back to back: the time a frame takes, start-up left out."""
     frames = 400
-    browser.open(f"{base}?scene=Game&mode=career&level=0&autopilot&frames={frames}")
-    browser.wait_for("typeof Module !== 'undefined' && Module.calledRun === true", 120, "start")
-    start = browser.evaluate("performance.now()")
+    drive = ["scene=Game", "mode=career", "level=0", "autopilot"]
+    browser.open(f"{base}?{'&'.join(drive)}&frames={frames + 1}&unpaced")
+    browser.wait_for("window.parklineFirstFrame || 0", 120, "a first frame")
+    first = browser.evaluate("window.parklineFirstFrame")
     browser.wait_for_exit(900)
-    web_ms = (browser.evaluate("performance.now()") - start) / frames
+    end = browser.evaluate("performance.now()")
+    web_ms = (end - first) / frames
+    args = ["--scene", "Game", "--mode", "career", "--level", "0", "--autopilot"]
     t0 = time.time()
-    run_native(native, ["--scene", "Game", "--mode", "career", "--level", "0", "--autopilot",
-                        "--frames", str(frames)], work, xvfb=True)
-    native_ms = (time.time() - t0) * 1000 / frames
-    print(f"bench: {web_ms:.2f} ms a frame in the browser, {native_ms:.2f} natively "
-          f"(ratio {web_ms / native_ms:.2f}; native includes Xvfb start-up)")
+    run_native(native, args + ["--frames", "1"], work, xvfb=True)
+    t1 = time.time()
+    run_native(native, args + ["--frames", str(frames + 1)], work, xvfb=True)
+    t2 = time.time()
+    native_ms = ((t2 - t1) - (t1 - t0)) * 1000 / frames
+    print(f"bench: {web_ms:.2f} ms a frame in the browser, {native_ms:.2f} ms natively "
+          f"(ratio {web_ms / native_ms:.2f})")
 
 
 if __name__ == "__main__":

@@ -76,6 +76,10 @@ Module.preRun.push(function () {
                  'ads', 'dev', 'hash', 'trace'];
   var args = [];
   new URLSearchParams(window.location.search).forEach(function (value, key) {
+    if (key === 'unpaced') {
+      Module.parklineUnpaced = true;  // frames back to back: for measuring frame times
+      return;
+    }
     if (allowed.indexOf(key) < 0) {
       console.warn('parkline: the address option "' + key + '" is not taken');
       return;
