@@ -6,7 +6,8 @@ Serves build/web on 127.0.0.1 and checks, against the native build:
   2. a click on PLAY opens the mode dialog (the trace records the same dialog the native
      game opens for a tap on PLAY);
   3. lesson 1 with the autopilot raises SuccessfulParking on the same frame as natively;
-  4. after a page reload the store still holds what the lesson saved.
+  4. after a page reload the store still holds what the lesson saved;
+  5. the promotion server's settings and pictures arrive through the browser's fetch.
 
     tools/web/browser-test.py [--web build/web] [--native build/dev/app/parkline] [--out DIR]
                               [--bench]
@@ -238,7 +239,17 @@ def main():
     work = tempfile.mkdtemp(prefix="parkline-browser-")
     out = args.out or work
     os.makedirs(out, exist_ok=True)
-    server = serve.make_server(os.path.abspath(args.web))
+    # The page and, on the same origin, the sample promotion server's files (its settings at
+    # /ios/app.php, its pictures under /ios/house_icon and /ios/images).
+    site = os.path.join(work, "site")
+    os.makedirs(os.path.join(site, "ios"))
+    for name in os.listdir(args.web):
+        os.symlink(os.path.join(os.path.abspath(args.web), name), os.path.join(site, name))
+    sample = os.path.join(ROOT, "tools", "promo-server", "sample")
+    shutil.copy(os.path.join(sample, "settings.txt"), os.path.join(site, "ios", "app.php"))
+    for sub in ("house_icon", "images"):
+        os.symlink(os.path.join(sample, sub), os.path.join(site, "ios", sub))
+    server = serve.make_server(site)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     browser = Browser(os.path.join(work, "profile"))
@@ -329,6 +340,25 @@ def main():
                     f"{len(before)} bytes before, {len(after)} (+{len(wal)} WAL) after; "
                     f"{len(settled)} keys the settlement wrote ({', '.join(settled[:6])}...), "
                     f"missing after the reload: {missing}")
+
+        # 5. Web requests on fetch: the page's own origin as the promotion server.
+        origin = f"http://127.0.0.1:{server.server_address[1]}"
+        browser.evaluate("Module.FS.writeFile('/data/promo-url.txt', %s)" % json.dumps(origin))
+        browser.evaluate("new Promise(r => { Module.onDataSaved = () => r(true);"
+                         " Module.parklineSaveData(); setTimeout(() => r(false), 10000); })",
+                         await_promise=True)
+        server.requests.clear()
+        browser.open(f"{base}?scene=Garage&seconds=5")
+        browser.wait_for_exit(300)
+        answered = sorted({path.split("?")[0] for path, code in server.requests
+                           if path.startswith("/ios/") and code == 200})
+        failures = [line for line in browser.console
+                    if "WWW ERROR" in line or "not loaded" in line]
+        pictures = [p for p in answered if p.endswith(".png")]
+        ok &= check("requests arrive through fetch",
+                    "/ios/app.php" in answered and len(pictures) >= 2 and not failures,
+                    f"answered: {answered}; failures in the console: {failures}")
+        browser.screenshot(os.path.join(out, "garage-promotion-browser.png"))
 
         if args.bench:
             bench(browser, base, args.native, work)

@@ -25,11 +25,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def log_request(self, code="-", size="-"):
+        # Kept for tests: which paths were asked for, with what answer.
+        self.server.requests.append((self.path, int(code) if str(code).isdigit() else 0))
+
 
 def make_server(directory, port=0):
     """An HTTP server of `directory` on 127.0.0.1 (port 0: any free one)."""
     handler = functools.partial(Handler, directory=directory)
-    return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    server.requests = []
+    return server
 
 
 def main():
