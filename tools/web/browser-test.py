@@ -7,7 +7,8 @@ Serves build/web on 127.0.0.1 and checks, against the native build:
      game opens for a tap on PLAY);
   3. lesson 1 with the autopilot raises SuccessfulParking on the same frame as natively;
   4. after a page reload the store still holds what the lesson saved;
-  5. the promotion server's settings and pictures arrive through the browser's fetch.
+  5. the promotion server's settings and pictures arrive through the browser's fetch;
+  6. the canvas follows a resize of the page at the display's pixel ratio.
 
     tools/web/browser-test.py [--web build/web] [--native build/dev/app/parkline] [--out DIR]
                               [--bench]
@@ -359,6 +360,18 @@ def main():
                     "/ios/app.php" in answered and len(pictures) >= 2 and not failures,
                     f"answered: {answered}; failures in the console: {failures}")
         browser.screenshot(os.path.join(out, "garage-promotion-browser.png"))
+
+        # 6. Resize and high-DPI: 800x450 points at twice the density is 1600x900 pixels.
+        browser.open(f"{base}?scene=Garage&seconds=600")
+        browser.wait_for("window.parklineFirstFrame || 0", 60, "a first frame")
+        browser.call("Emulation.setDeviceMetricsOverride",
+                     width=800, height=450, deviceScaleFactor=2, mobile=False)
+        browser.pump(1.5)
+        size = browser.evaluate("[Module.canvas.width, Module.canvas.height]")
+        browser.call("Emulation.setDeviceMetricsOverride",
+                     width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
+        ok &= check("the canvas follows the page", size == [1600, 900],
+                    f"{size} drawing pixels at 800x450 and pixel ratio 2")
 
         if args.bench:
             bench(browser, base, args.native, work)
