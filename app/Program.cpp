@@ -61,7 +61,17 @@ bool Program::LimitReached(long frame) const {
   return false;
 }
 
+Program::Program(const Options& options) : _o(options) {}
+Program::~Program() = default;
+
 int Program::Run() {
+  if (std::optional<int> code = Start()) return *code;
+  while (Frame()) {
+  }
+  return Finish();
+}
+
+std::optional<int> Program::Start() {
   std::string why;
   const std::string content = FindContent(_o, why);
   if (content.empty()) {
@@ -78,18 +88,16 @@ int Program::Run() {
   // Headless frames run far faster than real time; the level timer must see the frames' time
   // or its limit would never be reached and a run would not repeat to the bit. A run drawn for
   // pictures does the same: a slow virtual screen must not run the lesson's clock out.
-  std::optional<FrameWallClock> frameClock;
-  if (_o.headless || !_o.screenshot.empty() || !_o.captureDir.empty()) frameClock.emplace();
+  if (_o.headless || !_o.screenshot.empty() || !_o.captureDir.empty()) _frameClock.emplace();
   AudioDevice::SetHeadless(_o.headless);
   DevMode::SetEnabled(_o.dev);
   if (!_o.traceFile.empty() && !Trace::OpenFile(_o.traceFile)) return kExitBadOptions;
 
-  bool untilSeen = false;
   if (!_o.until.empty()) {
-    Trace::AddTap([this, &untilSeen](std::string_view kind, std::initializer_list<TraceField> f) {
+    Trace::AddTap([this](std::string_view kind, std::initializer_list<TraceField> f) {
       if (kind != "event") return;
       for (const TraceField& field : f) {
-        if (field.key == "name" && field.s == _o.until) untilSeen = true;
+        if (field.key == "name" && field.s == _o.until) _untilSeen = true;
       }
     });
   }
@@ -120,20 +128,18 @@ int Program::Run() {
     }
   }
 
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Renderer> renderer;
   if (!_o.headless) {
     WindowSettings ws;
     ws.width = _o.width;
     ws.height = _o.height;
     ws.fullscreen = _o.fullscreen;
     std::string why;
-    window = Window::Create(ws, &why);
-    if (!window) {
+    _window = Window::Create(ws, &why);
+    if (!_window) {
       Log::Error("No window: {} (use --headless to run without one)", why);
       return kExitBadOptions;
     }
-    renderer = std::make_unique<GlesRenderer>();
+    _renderer = std::make_unique<GlesRenderer>();
   }
 
   // The player's progress: SQLite in the data folder (a damaged file is moved aside by the
@@ -188,10 +194,9 @@ int Program::Run() {
   // set-up (lesson 1 and the first vehicle unlocked).
   if (scene != kStartScene) FirstStart::SetUpFirstRun();
 
-  std::optional<ScriptedInput> script;
   if (!_o.inputFile.empty()) {
     try {
-      script = ScriptedInput::FromFile(_o.inputFile);
+      _script = ScriptedInput::FromFile(_o.inputFile);
     } catch (const std::exception& e) {
       Log::Error("{}", e.what());
       return kExitBadOptions;
@@ -199,16 +204,17 @@ int Program::Run() {
   }
   Input::Reset();
   if (!_o.recordFile.empty()) InputRecorder::Start();
-  FrameLoop::SetInputHook([&script, &window] {
+  FrameLoop::SetInputHook([this] {
     Input::BeginFrame();
-    if (window) window->PumpEvents();
-    if (script) script->Apply(Time::frameCount(), Time::time());
+    if (_window) _window->PumpEvents();
+    if (_script) _script->Apply(Time::frameCount(), Time::time());
     WebRequest::PollAll();
   });
-  long frame = 0;
-  bool shotTaken = false;
-  if (renderer) {
-    FrameLoop::SetRenderHook([&] {
+  if (_renderer) {
+    FrameLoop::SetRenderHook([this] {
+      Window* window = _window.get();
+      Renderer* renderer = _renderer.get();
+      const long frame = _frame;
       renderer->SetDrawableSize(window->drawableWidth(), window->drawableHeight());
       UiDrawList& ui = UiDrawList::Frame();
       ui.rasterScale = static_cast<float>(window->drawableHeight()) / UiDrawList::kReferenceHeight;
@@ -220,8 +226,8 @@ int Program::Run() {
         renderer->SaveScreenshot(_o.captureDir + name);
       }
       // The last frame: the one before a limit, or the one in which the awaited event came.
-      if (!_o.screenshot.empty() && (LimitReached(frame + 1) || untilSeen))
-        shotTaken = renderer->SaveScreenshot(_o.screenshot) || shotTaken;
+      if (!_o.screenshot.empty() && (LimitReached(frame + 1) || _untilSeen))
+        _shotTaken = renderer->SaveScreenshot(_o.screenshot) || _shotTaken;
     });
   }
 
@@ -242,33 +248,41 @@ int Program::Run() {
   // Headless, every frame is exactly 1/60 s; windowed, frames take their measured real time
   // (paced by vsync). The run ends at a limit of the command line, at the awaited event, when
   // the window closes or when the game quits.
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point last = Clock::now();
+  _last = Clock::now();
   // Windowed real-time play never draws faster than the display shows (no vsync: no spinning).
-  const bool realTime = window && !_o.frames && !_o.seconds;
-  FramePacer pacer(window ? window->refreshRate() : 0);
+  _realTime = _window && !_o.frames && !_o.seconds;
+  _pacer.emplace(_window ? _window->refreshRate() : 0);
+  return std::nullopt;
+}
+
+bool Program::Frame() {
   // Headless, broken content ends the run at once (exit 3): a test never passes over it.
-  while (!untilSeen && !LimitReached(frame) && !Application::QuitRequested() &&
-         !(_o.headless && ContentReport::errors() > 0) && !(window && window->quitRequested())) {
-    float dt = kHeadlessFrame;
-    if (realTime) {
-      Clock::time_point now = Clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      dt = std::clamp(dt, 0.0001f, kMaxWindowedFrame);
-      last = now;
-    }
-    FrameLoop::RunFrame(dt);
-    // A lesson asked for on the Missions screen is proven between two frames.
-    if (EndlessLessons::RunPending()) last = Clock::now();
-    if (window) window->SwapBuffers();
-    if (realTime) pacer.EndFrame();
-    frame++;
+  if (_untilSeen || LimitReached(_frame) || Application::QuitRequested() ||
+      (_o.headless && ContentReport::errors() > 0) || (_window && _window->quitRequested()))
+    return false;
+  float dt = kHeadlessFrame;
+  if (_realTime) {
+    Clock::time_point now = Clock::now();
+    dt = std::chrono::duration<float>(now - _last).count();
+    dt = std::clamp(dt, 0.0001f, kMaxWindowedFrame);
+    _last = now;
   }
+  FrameLoop::RunFrame(dt);
+  // A lesson asked for on the Missions screen is proven between two frames.
+  if (EndlessLessons::RunPending()) _last = Clock::now();
+  if (_window) _window->SwapBuffers();
+  if (_realTime && !_pacedByHost) _pacer->EndFrame();
+  _frame++;
+  return true;
+}
+
+int Program::Finish() {
+  const std::unique_ptr<Renderer>& renderer = _renderer;
   // An event awaited before the first frame, or raised after the frame's drawing: one more
   // frame draws the scene as it now stands, so the picture is still written.
-  if (renderer && !_o.screenshot.empty() && !shotTaken) {
+  if (renderer && !_o.screenshot.empty() && !_shotTaken) {
     FrameLoop::RunFrame(kHeadlessFrame);
-    if (!shotTaken) Log::Error("No screenshot written to {}", _o.screenshot);
+    if (!_shotTaken) Log::Error("No screenshot written to {}", _o.screenshot);
   }
   // The last record of the trace says how far the run got (soak runs read it).
   Trace::Write("run", {{"op", "end"}});
@@ -282,7 +296,7 @@ int Program::Run() {
   SceneManager::UnloadAll();
   Trace::Close();
   if (_o.headless && ContentReport::errors() > 0) return kExitContentError;
-  if (!_o.until.empty()) return untilSeen ? kExitOk : kExitUntilNotReached;
+  if (!_o.until.empty()) return _untilSeen ? kExitOk : kExitUntilNotReached;
   return kExitOk;
 }
 

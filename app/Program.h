@@ -3,7 +3,19 @@
 // the command line is reached.
 #pragma once
 
+#include <chrono>
+#include <memory>
+#include <optional>
+
 #include "app/Options.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/time/FramePacer.h"
+#include "engine/time/Time.h"
+
+namespace pl {
+class Window;
+class Renderer;
+}  // namespace pl
 
 namespace pl::app {
 
@@ -18,12 +30,37 @@ enum ExitCode : int {
 
 class Program {
  public:
-  explicit Program(const Options& options) : _o(options) {}
+  explicit Program(const Options& options);
+  ~Program();
+  // The whole run: Start, Frame until it says stop, Finish.
   int Run();
 
+  // The run in steps, for a host that calls each frame itself (the browser's frame loop):
+  // Start sets everything up (an exit code when the run cannot begin), Frame runs one frame
+  // (false once the run is over, without running one) and Finish winds down and gives the
+  // exit code.
+  std::optional<int> Start();
+  bool Frame();
+  int Finish();
+  // The host paces frames itself (the browser's animation frames): the program never sleeps.
+  void SetPacedByHost() { _pacedByHost = true; }
+
  private:
+  using Clock = std::chrono::steady_clock;
   bool LimitReached(long frame) const;
   const Options& _o;
+
+  std::optional<FrameWallClock> _frameClock;
+  std::unique_ptr<Window> _window;
+  std::unique_ptr<Renderer> _renderer;
+  std::optional<ScriptedInput> _script;
+  std::optional<FramePacer> _pacer;
+  Clock::time_point _last;
+  long _frame = 0;
+  bool _untilSeen = false;
+  bool _shotTaken = false;
+  bool _realTime = false;
+  bool _pacedByHost = false;
 };
 
 }  // namespace pl::app

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ pkg-config cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libgles-dev libegl-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
+  libsdl2-dev libgles-dev libegl-dev libsdl2-image-dev fonts-dejavu-core
   libfontconfig-dev libfreetype-dev libharfbuzz-dev libbullet-dev libopenal-dev libglm-dev
   nlohmann-json3-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev libspdlog-dev libcli11-dev libcpp-httplib-dev xvfb imagemagick
   clang-format clang-tidy ccache

@@ -8,6 +8,14 @@
 namespace pl {
 namespace {
 
+// A browser build without threads decodes at once, on the game thread; the request still
+// completes in the next PollAll.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
+
 class Worker {
  public:
   ~Worker() {
@@ -20,6 +28,12 @@ class Worker {
   }
 
   void Push(std::shared_ptr<PictureDecodeQueue::Job> job) {
+    if (!kWorkerThread) {
+      job->result = PictureDecoder::Decode(job->bytes, job->maxSide);
+      job->bytes = {};
+      job->done.store(true, std::memory_order_release);
+      return;
+    }
     {
       std::lock_guard lock(_mutex);
       _jobs.push_back(std::move(job));

@@ -99,9 +99,13 @@ class WebRequest {
 
   void Start();
   void Fail(std::string error);
-  void Complete(int curlResult);
+  void Complete(int transportResult);
+  // The outcome of a finished transfer: a picture goes on to be decoded, anything else is done.
+  // `failure` is the transport's error text, "" when a response arrived.
+  void Finish(long status, std::string body, bool overflow, std::string failure);
   void Detach();
   void FinishDecode();
+  static void FinishDecodes();
 
   std::string _url;
   Kind _kind;

@@ -68,6 +68,11 @@ std::function<void()>& SyncHook() {
   return hook;
 }
 
+std::function<void()>& WrittenHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 sqlite3_vfs* g_rootVfs = nullptr;
 
 struct HookFile {
@@ -591,7 +596,10 @@ void SqlitePreferencesStore::EndTransaction(bool keep) {
   }
   if (keep && !_batchBroken) {
     int rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) return;
+    if (rc == SQLITE_OK) {
+      if (WrittenHook()) WrittenHook()();
+      return;
+    }
     Log::Error("Preferences: could not save a batch of values: {}; none of them was saved",
                ErrorText(_db, rc));
   } else if (_batchBroken) {
@@ -603,6 +611,10 @@ void SqlitePreferencesStore::EndTransaction(bool keep) {
 
 void SqlitePreferencesStore::SetSyncHook(std::function<void()> hook) {
   SyncHook() = std::move(hook);
+}
+
+void SqlitePreferencesStore::SetWrittenHook(std::function<void()> hook) {
+  WrittenHook() = std::move(hook);
 }
 
 void SqlitePreferencesStore::Close(CloseMode mode) {
@@ -744,6 +756,8 @@ void SqlitePreferencesStore::RunWrite(sqlite3_stmt* statement, std::string_view 
                sqlite3_errmsg(_db), rc);
   } else if (!_lostReason.empty()) {
     Log::Error("Preferences: \"{}\" is kept for this run only: {}", key, _lostReason);
+  } else if (!InBatch() && WrittenHook()) {
+    WrittenHook()();
   }
   sqlite3_reset(statement);
 }

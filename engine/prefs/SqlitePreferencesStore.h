@@ -63,6 +63,9 @@ class SqlitePreferencesStore final : public PreferencesStore {
   // Tests: called before every file sync of the stores opened afterwards (an empty function
   // turns it off), so a test can end the process at each point where SQLite makes data durable.
   static void SetSyncHook(std::function<void()> hook);
+  // Called after each write that reached the file (a single value, or a batch's commit), for
+  // a platform that must copy the file on (the browser's database); empty turns it off.
+  static void SetWrittenHook(std::function<void()> hook);
 
  protected:
   void BeginTransaction() override;

@@ -1,6 +1,8 @@
 #include "engine/scene/DataFile.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -81,8 +83,18 @@ void WriteNumber(std::string& out, double d) {
     return;
   }
   char buf[32];
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+  // An older libc++ (the browser build's) has no floating-point to_chars: the shortest %g
+  // that reads back as the same number.
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, d);
+    if (std::strtod(buf, nullptr) == d) break;
+  }
+  out += buf;
+#else
   auto r = std::to_chars(buf, buf + sizeof buf, d);
   out.append(buf, r.ptr);
+#endif
 }
 
 void WriteCompact(std::string& out, const DataValue& v) {

@@ -1,5 +1,6 @@
-// The fonts text is rasterised with: a system font found through fontconfig ("DejaVu Sans",
-// then any "sans-serif"), regular and bold, opened with SDL2_ttf once per pixel size. Only
+// The fonts text is rasterised with, regular and bold: on the desktop a system font found
+// through fontconfig ("DejaVu Sans", then any "sans-serif"), in the browser the DejaVu faces
+// bundled with the page (SystemFonts). GlyphCache opens each once per pixel size. Only
 // TextRaster and GlyphCache call it. Without a usable font it throws FontError naming what was
 // searched. The cache shuts itself down at program exit (and the window's teardown calls Shutdown),
 // so no caller has to remember to close the fonts.
@@ -8,8 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-struct _TTF_Font;
 
 namespace pl::ui {
 
@@ -22,14 +21,13 @@ class FontLibrary {
  public:
   // The font file of the regular or bold face.
   static const std::string& FontFile(bool bold);
-  // An open font of `pixelSize` (reference pixels per em), cached.
-  static _TTF_Font* Get(int pixelSize, bool bold);
   // Uses these files instead of asking fontconfig ("" asks again); closes the open fonts.
   static void SetFontFiles(std::string regular, std::string bold);
   // Closes every open font; the next Get opens them again (tests that swap font files).
   static void CloseAll();
-  // Closes every open font and stops SDL_ttf if this cache started it. Text drawn later
-  // starts both again, so it is safe to call at any teardown; it also runs at program exit.
+  // Closes every open font and FreeType, and releases the system lookup (fontconfig).
+  // Text drawn later starts them again, so it is safe to call at any teardown; it also runs
+  // at program exit.
   static void Shutdown();
   // How many fonts are open (tests).
   static int OpenCount();

@@ -1,6 +1,5 @@
 #include "engine/ui/GlyphCache.h"
 
-#include <SDL_ttf.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-ft.h>
@@ -20,8 +19,13 @@ int Floor26(int v) {
   return (v & -64) / 64;
 }
 
-// SDL2_ttf loads glyphs with the default hinting and lays lines out left to right with no
-// script set; the same settings here give the same advances, kerning and coverage.
+// Whole pixels of a 26.6 fixed point value, rounding up.
+int Ceil26(long v) {
+  return static_cast<int>(((v + 63) & -64) / 64);
+}
+
+// Glyphs load with the default hinting and lines run left to right with no script set: the
+// settings every picture of text has been drawn with, so advances, kerning and coverage stay.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
 
 struct CacheState {
@@ -39,7 +43,7 @@ CacheState& S() {
   return s;
 }
 
-// The Unicode character map SDL2_ttf would choose: full Unicode first, then the BMP ones.
+// The Unicode character map: full Unicode first, then the BMP ones.
 void SelectCharmap(FT_Face face) {
   for (int i = 0; i < face->num_charmaps; ++i) {
     const FT_CharMap m = face->charmaps[i];
@@ -65,8 +69,6 @@ GlyphCache& GlyphCache::Get(int pixelSize, bool bold) {
   const auto key = std::make_pair(pixelSize, bold);
   if (auto it = s.caches.find(key); it != s.caches.end()) return *it->second;
 
-  // The SDL2_ttf font gives the line metrics, so both agree on where lines go.
-  TTF_Font* ttf = FontLibrary::Get(pixelSize, bold);
   const std::string& file = FontLibrary::FontFile(bold);
   if (!s.library && FT_Init_FreeType(&s.library) != 0) {
     s.library = nullptr;
@@ -83,14 +85,28 @@ GlyphCache& GlyphCache::Get(int pixelSize, bool bold) {
   cache->_font = hb_ft_font_create(cache->_face, nullptr);
   hb_ft_font_set_load_flags(cache->_font, kLoadFlags);
   cache->_buffer = hb_buffer_create();
-  cache->_ascent = TTF_FontAscent(ttf);
-  cache->_height = TTF_FontHeight(ttf);
-  cache->_lineSkip = TTF_FontLineSkip(ttf);
+  // Line metrics from the face's design units scaled to this size, each rounded up to a
+  // whole pixel: the ascender, the ascender-to-descender height and the line gap.
+  const FT_Face face = cache->_face;
+  const FT_Fixed scale = face->size->metrics.y_scale;
+  if (FT_IS_SCALABLE(face)) {
+    cache->_ascent = Ceil26(FT_MulFix(face->ascender, scale));
+    cache->_height = Ceil26(FT_MulFix(face->ascender - face->descender, scale));
+    cache->_lineSkip = Ceil26(FT_MulFix(face->height, scale));
+  } else {
+    cache->_ascent = Ceil26(face->size->metrics.ascender);
+    cache->_height = Ceil26(face->size->metrics.height);
+    cache->_lineSkip = Ceil26(face->size->metrics.height);
+  }
   return *s.caches.emplace(key, std::move(cache)).first->second;
 }
 
 void GlyphCache::CloseAll() {
   S().Close();
+}
+
+int GlyphCache::OpenCount() {
+  return static_cast<int>(S().caches.size());
 }
 
 GlyphCache::~GlyphCache() {
@@ -103,7 +119,7 @@ const GlyphCache::Glyph& GlyphCache::GlyphAt(uint32_t index) {
   if (auto it = _glyphs.find(index); it != _glyphs.end()) return it->second;
   Glyph g;
   // The box comes from the glyph as loaded for measuring, the coverage from it as rendered
-  // in colour mode, as SDL2_ttf does for blended text.
+  // in colour mode.
   if (FT_Load_Glyph(_face, index, kLoadFlags) == 0) {
     const FT_GlyphSlot slot = _face->glyph;
     g.boxLeft = slot->bitmap_left;

@@ -1,8 +1,7 @@
-// The glyphs texts are composed from, for one font file at one pixel size: each glyph is
-// rasterised once and kept, and lines are shaped (advances, kerning, ligatures) with the same
-// HarfBuzz and FreeType settings SDL2_ttf uses, so a composed line matches SDL2_ttf's own
-// rendering pixel for pixel. Only TextRaster calls it; once a text's glyphs have been seen,
-// shaping and composing it allocate nothing.
+// The glyphs texts are composed from, for one font file at one pixel size: one FreeType face
+// gives the line metrics and the glyphs, each glyph is rasterised once and kept, and lines are
+// shaped (advances, kerning, ligatures) with HarfBuzz over that face. Only TextRaster calls
+// it; once a text's glyphs have been seen, shaping and composing it allocate nothing.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +30,7 @@ class GlyphCache {
     int x = 0;  // pen position, 26.6 fixed point pixels from the line's origin
     int y = 0;  // baseline, 26.6 fixed point pixels down from the line's top
   };
-  // One shaped line: where its glyphs go and the box SDL2_ttf would make for it.
+  // One shaped line: where its glyphs go and the box that takes them all in.
   struct Line {
     int width = 0, height = 0;   // pixels
     int xStart = 0, yStart = 0;  // offset of the origin into the box (pixels)
@@ -40,8 +39,10 @@ class GlyphCache {
   // The cache of the regular or bold face at `pixelSize` pixels per em, opened on first use.
   // Throws FontError without a usable font.
   static GlyphCache& Get(int pixelSize, bool bold);
-  // Drops every cache (fonts changed, program end).
+  // Drops every cache and closes FreeType (fonts changed, program end).
   static void CloseAll();
+  // How many faces are open: one per font file and pixel size in use (tests).
+  static int OpenCount();
 
   GlyphCache() = default;  // empty; Get opens the font
   GlyphCache(const GlyphCache&) = delete;
@@ -55,6 +56,7 @@ class GlyphCache {
 
   int lineSkip() const { return _lineSkip; }  // pixels from one baseline to the next
   int height() const { return _height; }      // pixels from ascender to descender
+  int ascent() const { return _ascent; }      // pixels from the line's top to the baseline
 
  private:
   const Glyph& GlyphAt(uint32_t index);

@@ -1,5 +1,5 @@
 // A UI text element: instruction texts, prices, coin counts, captions, the plate. Rasterised
-// with SDL2_ttf only when its text or layout changes; colour and fades tint the picture. With
+// (TextRaster) only when its text or layout changes; colour and fades tint the picture. With
 // best fit the largest size from minSize to maxSize that fits the rectangle is used.
 #pragma once
 

@@ -84,6 +84,39 @@ class EnvironmentOverride {
   std::optional<std::string> _old;
 };
 
+// The written hook (the browser build copies the file on after it): once per write that
+// reached the file, once per committed batch, never for a dropped batch or a lost store.
+TEST(SqlitePreferencesStoreTest, TheWrittenHookFollowsWhatReachesTheFile) {
+  TempFolder temp;
+  int written = 0;
+  SqlitePreferencesStore::SetWrittenHook([&written] { ++written; });
+  {
+    auto store = SqlitePreferencesStore::Open(temp.path);
+    store->SetInt("coins", 5);
+    store->SetString("platename", "PARK 1");
+    store->DeleteKey("coins");
+    EXPECT_EQ(written, 3);
+    store->BeginBatch();
+    store->SetInt("a", 1);
+    store->SetInt("b", 2);
+    EXPECT_EQ(written, 3);
+    store->EndBatch();
+    EXPECT_EQ(written, 4);
+    store->BeginBatch();
+    store->SetInt("c", 3);
+    store->EndBatch(false);
+    EXPECT_EQ(written, 4);
+  }
+  {
+    // A folder that cannot be created: values live in memory only, nothing to copy on.
+    auto lost = SqlitePreferencesStore::Open(temp.path / "prefs.db" / "sub");
+    ASSERT_FALSE(lost->IsPersistent());
+    lost->SetInt("coins", 7);
+    EXPECT_EQ(written, 4);
+  }
+  SqlitePreferencesStore::SetWrittenHook({});
+}
+
 TEST(SqlitePreferencesStoreTest, DefaultFolderFollowsXdgDataHome) {
   EnvironmentOverride home("HOME", "/home/player");
   {

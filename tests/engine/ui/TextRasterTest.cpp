@@ -1,48 +1,42 @@
 #include "engine/ui/TextRaster.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/ui/FontLibrary.h"
+#include "engine/ui/GlyphCache.h"
 
 namespace pl::ui {
 namespace {
 
-// Coverage of SDL2_ttf's own rendering of one line: what text looked like before glyphs were
-// cached, and what it must still look like.
+// Text pictures must stay what they have always been. The expected pictures below are
+// fingerprints of SDL2_ttf's own rendering (TTF_RenderUTF8_Blended, DejaVu Sans from
+// fonts-dejavu-core, FreeType 2.12), taken when the game still drew text with it: the size of
+// each picture and a hash of its coverage, pixel for pixel.
 struct Coverage {
   int width = 0, height = 0;
   std::vector<uint8_t> alpha;
 };
-
-Coverage ReferenceLine(const std::string& text, int pixelSize, bool bold) {
-  Coverage c;
-  TTF_Font* font = FontLibrary::Get(pixelSize, bold);
-  SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!s) return c;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  c.width = rgba->w;
-  c.height = rgba->h;
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-    for (int x = 0; x < rgba->w; ++x) c.alpha.push_back(row[x * 4 + 3]);
-  }
-  SDL_FreeSurface(rgba);
-  return c;
-}
 
 Coverage Of(const Image& image) {
   Coverage c{image.width, image.height, {}};
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) c.alpha.push_back(image.Pixel(x, y)[3]);
   return c;
+}
+
+// FNV-1a over the coverage, row by row.
+uint64_t Fingerprint(const Image& image) {
+  uint64_t h = 1469598103934665603ull;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      h ^= image.Pixel(x, y)[3];
+      h *= 1099511628211ull;
+    }
+  return h;
 }
 
 // Where two coverages first differ, for a readable failure.
@@ -74,7 +68,7 @@ class TextRasterTest : public ::testing::Test {
 
 // Kerning pairs, a ligature candidate, descenders and a negative left bearing, accents above
 // the ascender, digits and punctuation of the HUD, a line of spaces, a glyph the font lacks.
-TEST_F(TextRasterTest, ALineLooksAsSdlTtfDrawsIt) {
+TEST_F(TextRasterTest, ALineLooksAsItAlwaysHas) {
   const std::vector<std::string> texts = {
       "AVATAR Wave To Ty",       "office flow fi",      "jumpy quay", "ÅÉÎ Ñ",
       "01:23.45  87 km/h",       "+150 XP FOR PARKING", "      ",     "a\u200B\U0001F697b",
@@ -82,50 +76,110 @@ TEST_F(TextRasterTest, ALineLooksAsSdlTtfDrawsIt) {
   const struct {
     int size;
     bool bold;
-  } styles[] = {{12, false}, {24, false}, {24, true}, {31, true}, {40, false}};
-  for (const auto& st : styles) {
-    for (const std::string& text : texts) {
-      TextRaster raster;
-      TextStyle style;
-      style.fontSize = st.size;
-      style.bold = st.bold;
-      style.alignment = TextAnchor::UpperLeft;
-      const Image* image = raster.Render(text, style);
-      ASSERT_NE(image, nullptr) << text;
-      Coverage want = ReferenceLine(text, st.size, st.bold);
-      if (want.width == 0) {
-        // Nothing to draw: the picture is one blank pixel wide.
-        want.width = 1;
-        want.height = image->height;
-        want.alpha.assign(static_cast<size_t>(image->height), 0);
-      }
-      // A descender below the font's height is cut at the picture's edge, as it always was.
-      if (want.height > image->height) {
-        want.height = image->height;
-        want.alpha.resize(static_cast<size_t>(want.width) * want.height);
-      }
-      EXPECT_EQ(FirstDifference(Of(*image), want), "")
-          << '"' << text << "\" at " << st.size << (st.bold ? " px bold" : " px");
-    }
+    size_t text;
+    int width, height;
+    uint64_t fingerprint;
+  } cases[] = {
+      {12, false, 0, 120, 14, 0x05bcc15ba03bbc81ull},
+      {12, false, 1, 71, 14, 0xfbfb9a5292a124abull},
+      {12, false, 2, 73, 14, 0x8e673ebda2394d68ull},
+      {12, false, 3, 33, 14, 0xd8ab25bba324ea4eull},
+      {12, false, 4, 115, 14, 0x74b67e37cbc3c53full},
+      {12, false, 5, 138, 14, 0xc44c6b8e4827e6baull},
+      {12, false, 6, 24, 14, 0x919854c0a4fbbb43ull},
+      {12, false, 7, 22, 14, 0x7adc3909d88921c4ull},
+      {12, false, 8, 158, 14, 0xfb734a0f35995b24ull},
+      {24, false, 0, 247, 28, 0x5157bebda104d0bdull},
+      {24, false, 1, 147, 28, 0x7bcc8fcb4c6bea44ull},
+      {24, false, 2, 142, 28, 0xf67f9c481e72389cull},
+      {24, false, 3, 64, 28, 0xc1a3f92497d988c3ull},
+      {24, false, 4, 220, 28, 0xa28b8dae36c425afull},
+      {24, false, 5, 276, 28, 0xd731d64b18f545aeull},
+      {24, false, 6, 48, 28, 0x1e912d1cc5800283ull},
+      {24, false, 7, 44, 28, 0x7ac357c96791771bull},
+      {24, false, 8, 313, 28, 0x3468af8518e57216ull},
+      {24, true, 0, 272, 28, 0xc93dbbc7b6074fb4ull},
+      {24, true, 1, 164, 28, 0x8aab445fa0732762ull},
+      {24, true, 2, 158, 28, 0x947c385303f79bfcull},
+      {24, true, 3, 72, 28, 0xc140ba957e28efa7ull},
+      {24, true, 4, 246, 28, 0xcd1dde95d9a0df8bull},
+      {24, true, 5, 309, 28, 0xef2487fca09edf6eull},
+      {24, true, 6, 48, 28, 0x1e912d1cc5800283ull},
+      {24, true, 7, 47, 28, 0xc3c02ea52e7a3c76ull},
+      {24, true, 8, 347, 28, 0x788f4933f9d66a56ull},
+      {31, true, 0, 353, 37, 0xc74cb87b427ba94dull},
+      {31, true, 1, 217, 37, 0xa997069c57f0e4efull},
+      {31, true, 2, 205, 37, 0x01ad495d18775146ull},
+      {31, true, 3, 94, 37, 0xa4a2967ac5e3be7eull},
+      {31, true, 4, 319, 37, 0x80aba6fc519d8c46ull},
+      {31, true, 5, 401, 37, 0x662112e4dcb0d82full},
+      {31, true, 6, 66, 37, 0x4dc27389e03d685bull},
+      {31, true, 7, 62, 37, 0x9a3a939d3a37ecf4ull},
+      {31, true, 8, 454, 37, 0xb9e08e08a86ba274ull},
+      {40, false, 0, 409, 47, 0x933e47e9c0a5a931ull},
+      {40, false, 1, 243, 47, 0x003751b7e424fe8aull},
+      {40, false, 2, 237, 47, 0x3f99345862a4223aull},
+      {40, false, 3, 107, 47, 0xd73ec2b0e49d5fdfull},
+      {40, false, 4, 365, 47, 0x576ec31f430a8964ull},
+      {40, false, 5, 459, 47, 0x68f878904bc4f19aull},
+      {40, false, 6, 78, 47, 0x961decbad82862bbull},
+      {40, false, 7, 74, 47, 0xee795ca05d599db9ull},
+      {40, false, 8, 518, 47, 0xf26c4961ac29b9cfull},
+  };
+  for (const auto& c : cases) {
+    TextRaster raster;
+    TextStyle style;
+    style.fontSize = c.size;
+    style.bold = c.bold;
+    style.alignment = TextAnchor::UpperLeft;
+    const std::string& text = texts[c.text];
+    const Image* image = raster.Render(text, style);
+    ASSERT_NE(image, nullptr) << text;
+    EXPECT_EQ(image->width, c.width)
+        << '"' << text << "\" at " << c.size << (c.bold ? " px bold" : " px");
+    EXPECT_EQ(image->height, c.height)
+        << '"' << text << "\" at " << c.size << (c.bold ? " px bold" : " px");
+    EXPECT_EQ(Fingerprint(*image), c.fingerprint)
+        << '"' << text << "\" at " << c.size << (c.bold ? " px bold" : " px");
   }
 }
 
-// Several lines, centred, spaced and wrapped: each line is SDL2_ttf's, placed as before.
+// The line metrics come from the face: ascender, height and line gap as SDL2_ttf gave them.
+TEST_F(TextRasterTest, LineMetricsAreAsTheyWere) {
+  const struct {
+    int size;
+    bool bold;
+    int ascent, height, lineSkip;
+  } cases[] = {
+      {8, false, 8, 10, 10},   {8, true, 8, 10, 10},       {12, false, 12, 14, 14},
+      {12, true, 12, 14, 14},  {20, false, 19, 24, 24},    {20, true, 19, 24, 24},
+      {24, false, 23, 28, 28}, {24, true, 23, 28, 28},     {28, false, 26, 33, 33},
+      {28, true, 26, 33, 33},  {31, false, 29, 37, 37},    {31, true, 29, 37, 37},
+      {40, false, 38, 47, 47}, {40, true, 38, 47, 47},     {64, false, 60, 75, 75},
+      {64, true, 60, 75, 75},  {100, false, 93, 117, 117}, {100, true, 93, 117, 117},
+  };
+  for (const auto& c : cases) {
+    GlyphCache& cache = GlyphCache::Get(c.size, c.bold);
+    EXPECT_EQ(cache.ascent(), c.ascent) << c.size << (c.bold ? " px bold" : " px");
+    EXPECT_EQ(cache.height(), c.height) << c.size << (c.bold ? " px bold" : " px");
+    EXPECT_EQ(cache.lineSkip(), c.lineSkip) << c.size << (c.bold ? " px bold" : " px");
+  }
+}
+
+// Several lines, centred, spaced and wrapped: each line is placed as it always was.
 TEST_F(TextRasterTest, LinesAreAlignedAndSpacedAsBefore) {
   const struct {
     const char* text;
     TextAnchor alignment;
     float lineSpacing;
     float wrapWidth;
-    std::vector<std::string> lines;
+    int width, height;
+    uint64_t fingerprint;
   } cases[] = {
-      {"GO TO GATE\nBARRIER", TextAnchor::MiddleCenter, 1, 0, {"GO TO GATE", "BARRIER"}},
-      {"Wait\n\nthere", TextAnchor::LowerRight, 1.4f, 0, {"Wait", "", "there"}},
-      {"WAIT 3 SECONDS TO REFILL",
-       TextAnchor::UpperLeft,
-       0.8f,
-       120,
-       {"WAIT 3", "SECONDS", "TO REFILL"}},
+      {"GO TO GATE\nBARRIER", TextAnchor::MiddleCenter, 1, 0, 127, 48, 0x29133606cdc81675ull},
+      {"Wait\n\nthere", TextAnchor::LowerRight, 1.4f, 0, 53, 92, 0xffefa8903741cbaeull},
+      {"WAIT 3 SECONDS TO REFILL", TextAnchor::UpperLeft, 0.8f, 120, 103, 62,
+       0x9d69b1c2b7bf65f9ull},
   };
   for (const auto& c : cases) {
     TextStyle style;
@@ -136,33 +190,9 @@ TEST_F(TextRasterTest, LinesAreAlignedAndSpacedAsBefore) {
     TextRaster raster;
     const Image* image = raster.Render(c.text, style);
     ASSERT_NE(image, nullptr);
-
-    TTF_Font* font = FontLibrary::Get(20, false);
-    const int step =
-        std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * c.lineSpacing)));
-    std::vector<Coverage> lines;
-    int w = 1;
-    for (const std::string& l : c.lines) {
-      lines.push_back(ReferenceLine(l, 20, false));
-      w = std::max(w, lines.back().width);
-    }
-    Coverage want;
-    want.width = w;
-    want.height = step * static_cast<int>(lines.size() - 1) + TTF_FontHeight(font);
-    want.alpha.assign(static_cast<size_t>(want.width) * want.height, 0);
-    const float align = AnchorFraction(c.alignment).x;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const Coverage& l = lines[i];
-      const int x0 = static_cast<int>(std::lround((w - l.width) * align));
-      const int y0 = static_cast<int>(i) * step;
-      for (int y = 0; y < l.height; ++y)
-        for (int x = 0; x < l.width; ++x) {
-          if (y0 + y >= want.height) continue;
-          uint8_t& dst = want.alpha[static_cast<size_t>(y0 + y) * w + x0 + x];
-          dst = std::max(dst, l.alpha[static_cast<size_t>(y) * l.width + x]);
-        }
-    }
-    EXPECT_EQ(FirstDifference(Of(*image), want), "") << c.text;
+    EXPECT_EQ(image->width, c.width) << c.text;
+    EXPECT_EQ(image->height, c.height) << c.text;
+    EXPECT_EQ(Fingerprint(*image), c.fingerprint) << c.text;
   }
 }
 
@@ -188,7 +218,10 @@ TEST_F(TextRasterTest, AChangingNumberRefillsThePictureInPlace) {
   EXPECT_EQ(raster.renderCount(), 5);
   // A shorter text leaves no trace of the longer one before it.
   const Image* image = raster.Render("7", style);
-  EXPECT_EQ(FirstDifference(Of(*image), ReferenceLine("7", 28, false)), "");
+  TextRaster fresh;
+  const Image* want = fresh.Render("7", style);
+  ASSERT_NE(want, nullptr);
+  EXPECT_EQ(FirstDifference(Of(*image), Of(*want)), "");
 }
 
 }  // namespace
