@@ -49,7 +49,7 @@ void ApplyEdges(std::vector<double>& x, double attackSeconds, double releaseSeco
   }
 }
 
-AudioClip ToClip(std::string name, const std::vector<double>& x) {
+std::vector<int16_t> ToPcm(const std::vector<double>& x) {
   double peak = 0;
   for (double v : x) peak = std::max(peak, std::abs(v));
   const double scale = peak > 0 ? ClipSynth::kPeak / peak : 0.0;
@@ -57,7 +57,14 @@ AudioClip ToClip(std::string name, const std::vector<double>& x) {
   for (size_t i = 0; i < x.size(); ++i) {
     pcm[i] = static_cast<int16_t>(std::lround(std::clamp(x[i] * scale, -1.0, 1.0) * 32767.0));
   }
-  return AudioClip(std::move(name), ClipSynth::kSampleRate, std::move(pcm));
+  return pcm;
+}
+
+// A clip whose samples are rendered from `wave` the first time they are asked for (a run
+// without a sound device never renders any); its length is known before.
+AudioClip Lazy(std::string name, int sampleCount, std::vector<double> (*wave)()) {
+  return AudioClip(std::move(name), ClipSynth::kSampleRate, static_cast<size_t>(sampleCount),
+                   [wave] { return ToPcm(wave()); });
 }
 
 // A struck metal part: a few inharmonic partials ringing down, and a burst of noise for the
@@ -79,11 +86,11 @@ void AddStrike(std::vector<double>& x, Noise& noise, double start, double gain, 
 
 }  // namespace
 
-AudioClip ClipSynth::EngineLoop() {
+static std::vector<double> EngineLoopWave() {
   // One second holds a whole number of crank turns (20) and firing pulses (40), and every
   // partial below is a multiple of the crank rate, so the last sample leads into the first.
-  const int n = kSampleRate;
-  const double crankHz = kEngineFiringHz / 2.0;
+  const int n = ClipSynth::kSampleRate;
+  const double crankHz = ClipSynth::kEngineFiringHz / 2.0;
   Noise noise(0x5eed1u);
 
   // The crank's harmonic series: the firing orders (even multiples) carry the note; the odd ones
@@ -119,13 +126,13 @@ AudioClip ClipSynth::EngineLoop() {
 
   // The roar comes in pulses, one per firing, each cycle a little stronger or weaker than the
   // last; the cycle gains wrap around, so the seam is just another pair of neighbours.
-  const int cycles = static_cast<int>(kEngineFiringHz);
+  const int cycles = static_cast<int>(ClipSynth::kEngineFiringHz);
   std::vector<double> cycleGain(cycles);
   for (double& g : cycleGain) g = 0.75 + 0.25 * noise.Next();
 
   std::vector<double> x(n);
   for (int i = 0; i < n; ++i) {
-    const double cyclePos = kEngineFiringHz * i / kRate;
+    const double cyclePos = ClipSynth::kEngineFiringHz * i / kRate;
     const int c = static_cast<int>(cyclePos) % cycles;
     const double frac = cyclePos - std::floor(cyclePos);
     const double blend = 0.5 - 0.5 * std::cos(std::numbers::pi * frac);
@@ -134,10 +141,10 @@ AudioClip ClipSynth::EngineLoop() {
     const double v = tone[i] / tonePeak + 0.3 * gain * pulse * roar[i] / roarRms;
     x[i] = std::tanh(1.3 * v);  // a touch of saturation: the growl of a working engine
   }
-  return ToClip("engine", x);
+  return x;
 }
 
-AudioClip ClipSynth::Buzz() {
+static std::vector<double> BuzzWave() {
   // Two detuned square waves, summed from their odd harmonics up to 6 kHz so nothing aliases;
   // the 7 Hz beat between them makes the buzz rasp.
   const int n = SamplesFor(0.5);
@@ -150,10 +157,10 @@ AudioClip ClipSynth::Buzz() {
   }
   for (double& v : x) v = std::tanh(0.8 * v);
   ApplyEdges(x, 0.008, 0.06);
-  return ToClip("buzz", x);
+  return x;
 }
 
-AudioClip ClipSynth::SeatBeltClick() {
+static std::vector<double> SeatBeltClickWave() {
   // The tongue striking the latch, then the latch snapping shut a tenth of a second later.
   const int n = SamplesFor(0.3);
   std::vector<double> x(n, 0.0);
@@ -161,19 +168,19 @@ AudioClip ClipSynth::SeatBeltClick() {
   AddStrike(x, noise, 0.004, 0.8, 2600.0, 0.009);
   AddStrike(x, noise, 0.115, 1.0, 1900.0, 0.012);
   ApplyEdges(x, 0.001, 0.02);
-  return ToClip("seatbelt", x);
+  return x;
 }
 
-AudioClip ClipSynth::Tap() {
+static std::vector<double> TapWave() {
   const int n = SamplesFor(0.06);
   std::vector<double> x(n, 0.0);
   Noise noise(0x7a9u);
   AddStrike(x, noise, 0.001, 1.0, 1400.0, 0.006);
   ApplyEdges(x, 0.001, 0.01);
-  return ToClip("tap", x);
+  return x;
 }
 
-AudioClip ClipSynth::Beep() {
+static std::vector<double> BeepWave() {
   const int n = SamplesFor(0.2);
   std::vector<double> x(n);
   const double step = kTwoPi * 880.0 / kRate;
@@ -181,7 +188,7 @@ AudioClip ClipSynth::Beep() {
     x[i] = std::sin(step * i) + 0.2 * std::sin(2 * step * i) + 0.05 * std::sin(3 * step * i);
   }
   ApplyEdges(x, 0.004, 0.04);
-  return ToClip("beep", x);
+  return x;
 }
 
 namespace {
@@ -208,7 +215,7 @@ void AddNote(std::vector<double>& x, double start, double hz, double gain, doubl
 
 }  // namespace
 
-AudioClip ClipSynth::MenuMusic() {
+static std::vector<double> MenuMusicWave() {
   // Four bars of C, A minor, F and G at 120 beats a minute: a plucked arpeggio in eighths over
   // a soft bass on the first and third beats, and a quiet tick on the off-beats.
   constexpr double kBeat = 0.5;  // seconds
@@ -235,10 +242,10 @@ AudioClip ClipSynth::MenuMusic() {
       }
     }
   }
-  return ToClip("music", x);
+  return x;
 }
 
-AudioClip ClipSynth::StarPop() {
+static std::vector<double> StarPopWave() {
   const int n = SamplesFor(0.35);
   std::vector<double> x(n);
   double phase = 0;
@@ -251,7 +258,35 @@ AudioClip ClipSynth::StarPop() {
            std::exp(-t * 11.0);
   }
   ApplyEdges(x, 0.002, 0.03);
-  return ToClip("starPop", x);
+  return x;
+}
+
+AudioClip ClipSynth::EngineLoop() {
+  return Lazy("engine", kSampleRate, &EngineLoopWave);
+}
+
+AudioClip ClipSynth::Buzz() {
+  return Lazy("buzz", SamplesFor(0.5), &BuzzWave);
+}
+
+AudioClip ClipSynth::SeatBeltClick() {
+  return Lazy("seatbelt", SamplesFor(0.3), &SeatBeltClickWave);
+}
+
+AudioClip ClipSynth::Tap() {
+  return Lazy("tap", SamplesFor(0.06), &TapWave);
+}
+
+AudioClip ClipSynth::Beep() {
+  return Lazy("beep", SamplesFor(0.2), &BeepWave);
+}
+
+AudioClip ClipSynth::MenuMusic() {
+  return Lazy("music", SamplesFor(16 * 0.5), &MenuMusicWave);
+}
+
+AudioClip ClipSynth::StarPop() {
+  return Lazy("starPop", SamplesFor(0.35), &StarPopWave);
 }
 
 }  // namespace pl

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -54,6 +56,23 @@ TEST(ClipLibrary, EveryClipIsMono16BitOfItsLengthWithHeadroomAndNoFlatTops) {
     }
     EXPECT_LE(longestRun, 2);
   }
+}
+
+// A run without a sound device never renders a clip; one with a device renders each once.
+TEST(AudioClip, ARenderedClipKnowsItsLengthAtOnceAndRendersOnFirstUseOnly) {
+  int renders = 0;
+  const AudioClip clip("test", 100, 3, [&] {
+    ++renders;
+    return std::vector<int16_t>{1, 2, 3};
+  });
+  EXPECT_DOUBLE_EQ(clip.length(), 0.03);
+  EXPECT_EQ(renders, 0);
+  EXPECT_EQ(clip.samples(), (std::vector<int16_t>{1, 2, 3}));
+  EXPECT_EQ(clip.samples().size(), 3u);
+  EXPECT_EQ(renders, 1);
+
+  const AudioClip wrong("short", 100, 4, [] { return std::vector<int16_t>{1}; });
+  EXPECT_THROW(wrong.samples(), std::logic_error) << "a render must give the length it promised";
 }
 
 TEST(ClipLibrary, OneShotsStartAndEndInSilenceSoTheyDoNotClick) {
