@@ -80,6 +80,16 @@ for k in sorted(sv):
         rows.append((f"store {k}: p50 / p99 / max", f"{r.get('p50_us', 0):.0f} / {r['p99_us']:.0f} / "
                      f"{r.get('max_us', 0):.0f} us", "(figures)", True))
 
+gen = times("Generator")
+for d in range(1, 6):
+    r = gen.get(f"BM_GenerateValidateProve/{d}/iterations:8")
+    if r is None:
+        rows.append((f"generated lesson, difficulty {d}: prove", "missing", "<= 1 s", False))
+        continue
+    rows.append((f"generated lesson, difficulty {d}: median / worst wall (driven)",
+                 f"{r['median_s']:.2f} / {r['worst_s']:.2f} s ({r['driven_s']:.0f} s)", "<= 1 s",
+                 r["worst_s"] <= 1.0))
+
 render = (out / "Render.txt").read_text() if (out / "Render.txt").exists() else ""
 m = re.search(r"median: game [\d.]+ fps, bare [\d.]+ fps, bare/game ([\d.]+)", render)
 most("render, showcase 1280x720 bare/game (median)", m and float(m.group(1)), 1.3)

@@ -10,7 +10,9 @@ quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" >/dev/null
+benches=(Event Generator Hud Physics Rewind SaveSystem Scene Traffic)
+cmake --build --preset release -j "$(nproc)" --target parkline bench_RenderBench \
+  $(printf 'bench_%sBench ' "${benches[@]}") >/dev/null
 bin=build/release
 out=$bin/bench-results
 rm -rf "$out"
@@ -18,7 +20,7 @@ mkdir -p "$out"
 
 args=(--benchmark_format=console)
 [ $quick -eq 1 ] && args+=(--benchmark_min_time=0.2)
-for name in Event Hud Physics Rewind SaveSystem Scene Traffic; do
+for name in "${benches[@]}"; do
   echo "bench_${name}Bench..." >&2
   "$bin/bench/bench_${name}Bench" "${args[@]}" --benchmark_out="$out/$name.json" \
     --benchmark_out_format=json >"$out/$name.txt" 2>&1
