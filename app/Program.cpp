@@ -210,6 +210,8 @@ std::optional<int> Program::Start() {
     if (_script) _script->Apply(Time::frameCount(), Time::time());
     WebRequest::PollAll();
   });
+  // Headless nothing draws the UI: its texts are laid out but not painted.
+  UiDrawList::Frame().pixels = _renderer != nullptr;
   if (_renderer) {
     FrameLoop::SetRenderHook([this] {
       Window* window = _window.get();

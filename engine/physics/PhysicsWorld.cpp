@@ -140,7 +140,7 @@ int PhysicsWorld::contactCount() const {
 Rigidbody* PhysicsWorld::FindOwner(Collider& c) {
   for (SceneObject* o = &c.gameObject(); o; o = o->parent()) {
     for (const auto& comp : o->components()) {
-      auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+      auto* rb = ComponentCast<Rigidbody>(comp.get());
       if (rb && rb->_world == this) return rb;
     }
   }

@@ -24,6 +24,12 @@ void Material::SetTexture(std::string_view property, std::string_view textureNam
   _mainTextureName = std::string(textureName);
 }
 
+const ImagePtr& Material::mainTexturePtr() const {
+  if (!_mainTexture && !_mainTextureName.empty())
+    _mainTexture = TextureLibrary::Get(_mainTextureName);
+  return _mainTexture;
+}
+
 void Material::SetTexture(std::string_view property, ImagePtr image) {
   if (property != kMainTex) {
     Log::Warning("Material.SetTexture: unknown texture property \"{}\" (known: _MainTex)",
@@ -90,7 +96,7 @@ void Material::Describe(Fields<Material>& f) {
       throw FieldError("expects a built-in texture name (" + TextureLibrary::JoinedNames() +
                        "), got " + DescribeJson(j));
     m._mainTextureName = j.get<std::string>();
-    m._mainTexture = TextureLibrary::Get(m._mainTextureName);
+    m._mainTexture.reset();
   });
   f.Custom("emission", [](Material& m, const Json& j, LoadContext& ctx) {
     FieldCodec<bool>::Read(j, m._emission, ctx);

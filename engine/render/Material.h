@@ -32,8 +32,10 @@ class Material {
   void SetTexture(std::string_view property, std::string_view textureName);
   // Sets the main texture to a picture made at run time (a download, text); nullptr clears it.
   void SetTexture(std::string_view property, ImagePtr image);
-  const Image* mainTexture() const { return _mainTexture.get(); }
-  const ImagePtr& mainTexturePtr() const { return _mainTexture; }
+  // A built-in main texture read from a scene file is painted on first use here (by the
+  // renderer), not at load: a run that draws nothing paints none.
+  const Image* mainTexture() const { return mainTexturePtr().get(); }
+  const ImagePtr& mainTexturePtr() const;
   // The built-in name of the main texture; "" when none or when set from a picture.
   const std::string& mainTextureName() const { return _mainTextureName; }
 
@@ -57,7 +59,7 @@ class Material {
 
  private:
   std::string _mainTextureName;
-  ImagePtr _mainTexture;
+  mutable ImagePtr _mainTexture;  // null until first use when only the name is known
   bool _emission = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace pl {
 namespace {
@@ -245,16 +246,36 @@ void Painter::Noise(float amount, int cell, uint32_t seed) {
     v ^= v >> 16;
     return (v & 0xffff) / 65535.0f;
   };
-  auto lattice = [&](int x, int y) { return hash(((x % gx) + gx) % gx, ((y % gy) + gy) % gy); };
+  // The lattice wraps (the texture tiles): its values, and each column's and row's cell and
+  // smoothed fraction, are worked out once rather than per pixel.
+  std::vector<float> lattice(static_cast<size_t>(gx) * gy);
+  for (int y = 0; y < gy; ++y) {
+    for (int x = 0; x < gx; ++x) lattice[static_cast<size_t>(y) * gx + x] = hash(x, y);
+  }
+  struct Axis {
+    int i0, i1;  // lattice cells either side, wrapped
+    float t;     // smoothed fraction between them
+  };
+  auto axis = [cell](int n, int g) {
+    std::vector<Axis> out(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p) {
+      const float f = static_cast<float>(p) / cell;
+      const int i = static_cast<int>(f);
+      float t = f - i;
+      t = t * t * (3 - 2 * t);
+      out[static_cast<size_t>(p)] = {((i % g) + g) % g, (((i + 1) % g) + g) % g, t};
+    }
+    return out;
+  };
+  const std::vector<Axis> cols = axis(w, gx), rows = axis(h, gy);
   for (int y = 0; y < h; ++y) {
+    const Axis& r = rows[static_cast<size_t>(y)];
+    const float* row0 = &lattice[static_cast<size_t>(r.i0) * gx];
+    const float* row1 = &lattice[static_cast<size_t>(r.i1) * gx];
     for (int x = 0; x < w; ++x) {
-      const float fx = static_cast<float>(x) / cell, fy = static_cast<float>(y) / cell;
-      const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-      float tx = fx - ix, ty = fy - iy;
-      tx = tx * tx * (3 - 2 * tx);
-      ty = ty * ty * (3 - 2 * ty);
-      const float v = glm::mix(glm::mix(lattice(ix, iy), lattice(ix + 1, iy), tx),
-                               glm::mix(lattice(ix, iy + 1), lattice(ix + 1, iy + 1), tx), ty);
+      const Axis& c = cols[static_cast<size_t>(x)];
+      const float v = glm::mix(glm::mix(row0[c.i0], row0[c.i1], c.t),
+                               glm::mix(row1[c.i0], row1[c.i1], c.t), r.t);
       // A little per-pixel grain on top of the smooth noise.
       const float grain = hash(x + 7919, y + 104729) - 0.5f;
       const float f = 1 + amount * ((v - 0.5f) * 2 * 0.7f + grain * 0.6f);

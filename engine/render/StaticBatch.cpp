@@ -19,8 +19,9 @@ PL_COMPONENT(StaticBatch)
 bool StaticBatch::SameLook(const Material& a, const Material& b) {
   return a.color == b.color && a.emissionColor == b.emissionColor && a.emission() == b.emission() &&
          a.blend == b.blend && a.textureScale == b.textureScale &&
-         a.textureOffset == b.textureOffset && a.mainTexturePtr() == b.mainTexturePtr() &&
-         a.mainTextureName() == b.mainTextureName();
+         a.textureOffset == b.textureOffset && a.mainTextureName() == b.mainTextureName() &&
+         // A built-in texture is known by its name (without painting it); a picture by itself.
+         (!a.mainTextureName().empty() || a.mainTexturePtr() == b.mainTexturePtr());
 }
 
 void StaticBatch::Merge() {

@@ -4,8 +4,11 @@
 // so that scene files can create it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Handle.h"
@@ -103,6 +106,35 @@ T* Component::GetComponentInChildren(bool includeInactive) const {
 template <typename T>
 T* Component::GetComponentInParent() const {
   return _object->GetComponentInParent<T>();
+}
+
+// dynamic_cast<T*>(c) for the component classes, with the answer kept per dynamic type: a
+// dynamic_cast that misses compares type names as strings, and the scene and the UI ask it
+// thousands of times a frame for the same few types. Component classes derive singly (never
+// virtually) from Component, so a yes is a static_cast. Per thread, as scenes may run on
+// several (the lesson generator's proofs).
+template <typename T>
+T* ComponentCast(Component* c) {
+  using U = std::remove_const_t<T>;
+  if constexpr (!std::is_base_of_v<Component, U>) {
+    return dynamic_cast<T*>(c);
+  } else {
+    if (!c) return nullptr;
+    struct Entry {
+      const std::type_info* type = nullptr;
+      bool is = false;
+    };
+    static thread_local Entry cache[32];
+    const std::type_info* type = &typeid(*c);
+    Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 31];
+    if (e.type != type) e = {type, dynamic_cast<U*>(c) != nullptr};
+    return e.is ? static_cast<U*>(c) : nullptr;
+  }
+}
+
+template <typename T>
+const T* ComponentCast(const Component* c) {
+  return ComponentCast<T>(const_cast<Component*>(c));
 }
 
 }  // namespace pl

@@ -97,7 +97,7 @@ template <typename T>
 T* SceneObject::GetComponent() const {
   for (const auto& c : _components) {
     if (c->destroyRequested()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = ComponentCast<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -106,7 +106,7 @@ template <typename T>
 void SceneObject::GetComponents(std::vector<T*>& out) const {
   for (const auto& c : _components) {
     if (c->destroyRequested()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
   }
 }
 

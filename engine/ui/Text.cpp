@@ -51,7 +51,7 @@ void Text::Populate(UiDrawList& list, const UiRect& rect, const Color& color, co
     style.lineSpacing = lineSpacing;
     style.scale = scale;
     _renderedSize = style.fontSize;
-    image = _raster.Render(text, style);
+    image = _raster.Render(text, style, list.pixels);
   } catch (const FontError& e) {
     FontLibrary::ReportFailure(gameObject().Path(), e);
     return;

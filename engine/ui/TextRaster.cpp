@@ -80,35 +80,52 @@ Vec2 TextRaster::Measure(std::string_view text, const TextStyle& style) {
   return Vec2(static_cast<float>(w), static_cast<float>(h)) / style.scale;
 }
 
-const Image* TextRaster::Render(std::string_view text, const TextStyle& style) {
-  if (_valid && text == _text && style == _style) return _text.empty() ? nullptr : _image.get();
-  _text.assign(text);
-  _style = style;
-  _valid = true;
-  if (text.empty()) {
-    _size = _lastLineEnd = {0, 0};
-    return nullptr;
+const Image* TextRaster::Render(std::string_view text, const TextStyle& style, bool pixels) {
+  const bool same = _valid && text == _text && style == _style;
+  if (same && (_filled || !pixels)) return _text.empty() ? nullptr : _image.get();
+  if (!same) {
+    _text.assign(text);
+    _style = style;
+    _valid = true;
+    _filled = text.empty();
+    if (text.empty()) {
+      _size = _lastLineEnd = {0, 0};
+      return nullptr;
+    }
+    GlyphCache* cache = nullptr;
+    try {
+      cache = &GlyphCache::Get(RasterSize(style), style.bold);
+    } catch (...) {
+      // Remembered as failed for this text and style: no retry (and no new error) every frame.
+      _image.reset();
+      _size = _lastLineEnd = {0, 0};
+      _filled = true;
+      throw;
+    }
+    Layout(*cache, _text, WrapPixels(style), _lines);
+    _width = 1;
+    for (const LineSpan& l : _lines) _width = std::max(_width, l.width);
+    _step = LineStep(*cache, style);
+    _height = _step * static_cast<int>(_lines.size() - 1) + cache->height();
+    const float align = AnchorFraction(style.alignment).x;
+    _size = Vec2(static_cast<float>(_width), static_cast<float>(_height)) / style.scale;
+    const LineSpan& last = _lines.back();
+    const float lastX =
+        static_cast<float>(_width - last.width) * align + static_cast<float>(last.width);
+    _lastLineEnd = Vec2(lastX, static_cast<float>(_step) * static_cast<float>(_lines.size() - 1)) /
+                   style.scale;
+    if (!_image) _image = std::make_shared<Image>();
   }
+  if (pixels) Fill();
+  return _image.get();
+}
 
-  GlyphCache* cache = nullptr;
-  try {
-    cache = &GlyphCache::Get(RasterSize(style), style.bold);
-  } catch (...) {
-    // Remembered as failed for this text and style: no retry (and no new error) every frame.
-    _image.reset();
-    _size = _lastLineEnd = {0, 0};
-    throw;
-  }
-  Layout(*cache, _text, WrapPixels(style), _lines);
-  int w = 1;
-  for (const LineSpan& l : _lines) w = std::max(w, l.width);
-  const int step = LineStep(*cache, style);
-  const int h = step * static_cast<int>(_lines.size() - 1) + cache->height();
-  const float align = AnchorFraction(style.alignment).x;
-
+void TextRaster::Fill() {
+  GlyphCache& cache = GlyphCache::Get(RasterSize(_style), _style.bold);
+  const int w = _width, h = _height;
+  const float align = AnchorFraction(_style.alignment).x;
   // The same picture object and pixel storage are refilled, so the renderer's texture for it
   // stays its own and a picture no larger than before needs no new memory.
-  if (!_image) _image = std::make_shared<Image>();
   Image* image = _image.get();
   image->width = w;
   image->height = h;
@@ -119,7 +136,7 @@ const Image* TextRaster::Render(std::string_view text, const TextStyle& style) {
     const LineSpan& span = _lines[i];
     if (span.begin == span.end) continue;
     const GlyphCache::Line line =
-        cache->Shape(std::string_view(_text).substr(span.begin, span.end - span.begin), _placed);
+        cache.Shape(std::string_view(_text).substr(span.begin, span.end - span.begin), _placed);
     if (line.width <= 0 || line.height <= 0) continue;
     // Within a line overlapping glyphs add up their coverage bits, between lines the stronger
     // coverage wins: both as the text always looked.
@@ -136,7 +153,7 @@ const Image* TextRaster::Render(std::string_view text, const TextStyle& style) {
       }
     }
     const int x0 = static_cast<int>(std::lround((w - lw) * align));
-    const int y0 = static_cast<int>(i) * step;
+    const int y0 = static_cast<int>(i) * _step;
     for (int y = 0; y < lh; ++y) {
       const int ty = y0 + y;
       if (ty < 0 || ty >= h) continue;
@@ -150,13 +167,8 @@ const Image* TextRaster::Render(std::string_view text, const TextStyle& style) {
       }
     }
   }
-  _size = Vec2(static_cast<float>(w), static_cast<float>(h)) / style.scale;
-  const LineSpan& last = _lines.back();
-  const float lastX = (static_cast<float>(w - last.width) * align + static_cast<float>(last.width));
-  _lastLineEnd =
-      Vec2(lastX, static_cast<float>(step) * static_cast<float>(_lines.size() - 1)) / style.scale;
+  _filled = true;
   ++_renderCount;
-  return _image.get();
 }
 
 }  // namespace pl::ui

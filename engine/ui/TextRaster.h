@@ -36,7 +36,9 @@ struct TextStyle {
 class TextRaster {
  public:
   // The picture of `text`, or nullptr for an empty text. Throws FontError without a font.
-  const Image* Render(std::string_view text, const TextStyle& style);
+  // With `pixels` false only the layout is made (size, last line end) and the picture keeps
+  // its old pixels until a call asks for them: a run that draws nothing fills none.
+  const Image* Render(std::string_view text, const TextStyle& style, bool pixels = true);
   // The size `text` takes in `style`, in reference pixels, without rendering it.
   static Vec2 Measure(std::string_view text, const TextStyle& style);
 
@@ -44,7 +46,7 @@ class TextRaster {
   Vec2 size() const { return _size; }
   // Where the last line ends, from the picture's top-left corner (the caret of an input).
   Vec2 lastLineEnd() const { return _lastLineEnd; }
-  // How often a picture was made (tests check that unchanged texts are not re-rendered).
+  // How often a picture was filled (tests check that unchanged texts are not re-rendered).
   int renderCount() const { return _renderCount; }
 
  private:
@@ -55,6 +57,7 @@ class TextRaster {
   };
   static void Layout(GlyphCache& cache, std::string_view text, int wrap,
                      std::vector<LineSpan>& lines);
+  void Fill();  // paints the laid-out lines into the picture
 
   std::vector<LineSpan> _lines;
   std::vector<GlyphCache::Placed> _placed;
@@ -62,6 +65,8 @@ class TextRaster {
   std::string _text;
   TextStyle _style;
   bool _valid = false;
+  bool _filled = false;                    // the picture holds the pixels of _text
+  int _width = 0, _height = 0, _step = 0;  // of the layout, in raster pixels
   ImagePtr _image;
   Vec2 _size{0, 0};
   Vec2 _lastLineEnd{0, 0};

@@ -34,6 +34,9 @@ class UiDrawList {
   // Window pixels per canvas pixel. The window layer sets it (CanvasMapping::scale) so that
   // text is rasterised at the window's resolution instead of being stretched; 1 headless.
   float rasterScale = 1;
+  // Whether anything draws the list. A run without a renderer clears it: texts are still laid
+  // out (sizes, carets) but their pictures are not painted.
+  bool pixels = true;
 
   // The list of the current frame: the UI system refills it in the pre-render phase, the
   // renderer draws it.

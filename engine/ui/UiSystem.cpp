@@ -163,13 +163,13 @@ void UiSystem::Visit(SceneObject& object, const UiRect& parentRect, const UiRect
   for (const auto& comp : object.components()) {
     Component* c = comp.get();
     if (c->destroyRequested() || !c->enabled()) continue;
-    if (auto* g = dynamic_cast<Graphic*>(c)) {
+    if (auto* g = ComponentCast<Graphic>(c)) {
       if (!n.graphic) n.graphic = g;
-    } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+    } else if (auto* group = ComponentCast<CanvasGroup>(c)) {
       n.alpha *= math::Clamp01(group->alpha);
       n.blocksRaycasts = n.blocksRaycasts && group->blocksRaycasts;
       if (group->modal) _topModal = static_cast<int>(index);
-    } else if (auto* b = dynamic_cast<UiBehaviour*>(c)) {
+    } else if (auto* b = ComponentCast<UiBehaviour>(c)) {
       clipsChildren = clipsChildren || b->ClipsChildren();
     }
   }
@@ -208,7 +208,7 @@ UiSystem::Hit UiSystem::Raycast(const Vec2& point) {
 UiBehaviour* UiSystem::PressTarget(SceneObject* object) {
   for (SceneObject* o = object; o; o = o->parent()) {
     for (const auto& comp : o->components()) {
-      auto* b = dynamic_cast<UiBehaviour*>(comp.get());
+      auto* b = ComponentCast<UiBehaviour>(comp.get());
       if (b && !b->destroyRequested() && b->isActiveAndEnabled() && b->TakesPress()) return b;
     }
   }
@@ -220,7 +220,7 @@ namespace {
 UiBehaviour* DragTarget(SceneObject* object) {
   for (SceneObject* o = object; o; o = o->parent()) {
     for (const auto& comp : o->components()) {
-      auto* b = dynamic_cast<UiBehaviour*>(comp.get());
+      auto* b = ComponentCast<UiBehaviour>(comp.get());
       if (b && !b->destroyRequested() && b->isActiveAndEnabled() && b->TakesDrag()) return b;
     }
   }
@@ -464,10 +464,10 @@ void UiSystem::PreRender() {
   _pressed.clear();
   for (const Node& n : _nodes) {
     for (const auto& comp : n.object->components()) {
-      auto* s = dynamic_cast<Selectable*>(comp.get());
+      auto* s = ComponentCast<Selectable>(comp.get());
       if (!s || s->destroyRequested() || !s->enabled()) continue;
       if (Graphic* g = s->targetGraphic.get()) g->SetTint(s->CurrentTint());
-      if (s->held() && s->IsInteractable() && dynamic_cast<Button*>(s))
+      if (s->held() && s->IsInteractable() && ComponentCast<Button>(s))
         _pressed.push_back({n.object, n.rect.center()});
     }
   }

@@ -8,6 +8,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "game/controls/PlayerVehicle.h"
+#include "game/core/Events.h"
 #include "game/core/StaticHelper.h"
 
 namespace pl {
@@ -19,15 +20,21 @@ void SpeedLimitWarning::Describe(Fields<SpeedLimitWarning>& f) {
   f.Field("warningColor", &SpeedLimitWarning::warningColor);
   f.Field("pulsesPerSecond", &SpeedLimitWarning::pulsesPerSecond);
   f.Field("beepInterval", &SpeedLimitWarning::beepInterval);
+  f.Listen(Events::PlayerCarSpawned, &SpeedLimitWarning::FindVehicle);
 }
 
 void SpeedLimitWarning::Start() {
   if (ui::Image* r = ring.get()) _restColor = r->color;
+  FindVehicle();
+}
+
+void SpeedLimitWarning::FindVehicle() {
+  _vehicle.Reset(PlayerVehicle::Find());
 }
 
 void SpeedLimitWarning::Update() {
   const StaticHelper* run = StaticHelper::instance();
-  const VehicleController* car = PlayerVehicle::Find();
+  const VehicleController* car = _vehicle.get();
   const bool over = StaticHelper::gameMode > 0 && run && car &&
                     car->speed() > static_cast<float>(run->currentSpeedLimit);
   ui::Image* r = ring.get();

@@ -12,6 +12,7 @@
 namespace pl {
 
 class AudioSource;
+class VehicleController;
 template <typename T>
 class Fields;
 namespace ui {
@@ -30,8 +31,10 @@ class SpeedLimitWarning : public Component {
   void Update() override;
 
   bool warning() const { return _warning; }
+  void FindVehicle();  // the player's vehicle, again whenever one is spawned
 
  private:
+  Handle<VehicleController> _vehicle;
   Color _restColor;
   bool _warning = false;
   double _nextBeep = 0;  // game time of the next beep while over the limit

@@ -283,9 +283,10 @@ void Autopilot::Replan() {
   for (Instruction* i : instructions) _instructions.emplace_back(i);
   FindRules();
   PlaceRules();
-  _indicatorButtons.Reset(scene().FindObjectOfType<IndicatorClick>(true));
-  // Hidden while the run is stopped, so looked for among inactive objects too.
-  _gas.Reset(scene().FindObjectOfType<CarMoved>(true));
+  // The driving screen's controls stay for the scene's life: looked for once (among inactive
+  // objects too, as they are hidden while the run is stopped).
+  if (!_indicatorButtons) _indicatorButtons.Reset(scene().FindObjectOfType<IndicatorClick>(true));
+  if (!_gas) _gas.Reset(scene().FindObjectOfType<CarMoved>(true));
 
   if (!_legs.empty()) {
     SetPhase(_legs.front().what);

@@ -7,6 +7,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/SaveSystem.h"
+#include "game/core/StaticHelper.h"
 #include "game/courses/CourseBuilder.h"
 #include "game/courses/GeneratedLesson.h"
 #include "game/level/LessonList.h"
@@ -23,8 +25,17 @@ void LessonLevels::Awake() {
   auto* controller = gameObject().GetComponent<LevelsController>();
   if (!controller)
     throw ContentError(gameObject().Path() + ": LessonLevels needs a LevelsController");
+  // A career run builds only the lesson it drives; the others keep an empty slot, so the list
+  // still counts every lesson. (Building all of them took most of the scene's load.)
+  const bool career = StaticHelper::gameMode == 1;
+  const int chosen = SaveSystem::GetSelectedLevel();
+  const auto wanted = [&](size_t i) { return !career || static_cast<int>(i) == chosen; };
   const std::vector<Lesson>& lessons = LessonList::All();
   for (size_t i = 0; i < lessons.size() && lessons[i].Playable(); ++i) {
+    if (!wanted(i)) {
+      controller->levels.emplace_back();
+      continue;
+    }
     const std::string name = "Lesson " + std::to_string(i + 1);
     SceneObject* level = nullptr;
     if (!CourseBuilder::FileOf(lessons[i].course).empty()) {
@@ -42,7 +53,10 @@ void LessonLevels::Awake() {
     controller->levels.emplace_back(level);
   }
   // A generated lesson to play or to prove comes right after the career's.
-  if (const auto& generated = GeneratedLesson::Current()) {
+  const auto& generated = GeneratedLesson::Current();
+  if (generated && !wanted(static_cast<size_t>(GeneratedLesson::Index()))) {
+    controller->levels.emplace_back();
+  } else if (generated) {
     DataValue desc = CourseBuilder::Build(generated->course, generated->file,
                                           "Lesson " + std::to_string(GeneratedLesson::Index() + 1));
     desc.Set("active", false);

@@ -1,7 +1,8 @@
 // Puts the career's levels into the "Game" scene: for each lesson of the lesson list that can
 // be played, builds its course (content/courses/NAME.json; a level template of that name works
 // too) as an inactive child named "Lesson N" and hands it to the LevelsController on the same
-// object, in list order, before that controller chooses the level to run.
+// object, in list order, before that controller chooses the level to run. A career run builds
+// only the selected lesson and leaves the other slots empty.
 #pragma once
 
 #include "engine/scene/Component.h"

@@ -21,10 +21,11 @@ class GearLeverCamera : public test::UiWorld {
   void SetUp() override {
     UiWorld::SetUp();
     LoadObjects(Json::array({CanvasObject(
-        "Canvas", {Box("Gear", 600, 200, 70, 260,
-                       {{{"type", "Image"}},
-                        {{"type", "Scrollbar"}, {"direction", "BottomToTop"}, {"value", 0.2}},
-                        {{"type", "GearChange"}}})})}));
+        "Canvas",
+        Json::array({Box("Gear", 600, 200, 70, 260,
+                         {{{"type", "Image"}},
+                          {{"type", "Scrollbar"}, {"direction", "BottomToTop"}, {"value", 0.2}},
+                          {{"type", "GearChange"}}})}))}));
     Step();
   }
   ui::Scrollbar& Lever() { return Get<ui::Scrollbar>("Canvas/Gear"); }

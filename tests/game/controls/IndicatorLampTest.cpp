@@ -20,14 +20,15 @@ class Lamp : public test::UiWorld {
  protected:
   void SetUp() override {
     UiWorld::SetUp();
-    LoadObjects(Json::array({{{"name", "Run"}, {"components", {{{"type", "StaticHelper"}}}}},
-                             CanvasObject("Canvas", {Box("Left", 0, 0, 80, 80,
-                                                         {{{"type", "Image"}},
-                                                          {{"type", "IndicatorLamp"},
-                                                           {"side", "LeftBlinker"},
-                                                           {"onColor", "#00ff00"},
-                                                           {"offColor", "#808080"},
-                                                           {"flashPeriod", 0.5}}})})}));
+    LoadObjects(
+        Json::array({{{"name", "Run"}, {"components", {{{"type", "StaticHelper"}}}}},
+                     CanvasObject("Canvas", Json::array({Box("Left", 0, 0, 80, 80,
+                                                             {{{"type", "Image"}},
+                                                              {{"type", "IndicatorLamp"},
+                                                               {"side", "LeftBlinker"},
+                                                               {"onColor", "#00ff00"},
+                                                               {"offColor", "#808080"},
+                                                               {"flashPeriod", 0.5}}})}))}));
     Step();
   }
   // The colours the lamp showed over one second.

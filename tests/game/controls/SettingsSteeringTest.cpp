@@ -27,13 +27,13 @@ class SteeringOption : public test::UiWorld {
   }
   // The settings panel's drop-down, authored showing `authored`.
   void LoadPanel(int authored = 0) {
-    LoadObjects(Json::array(
-        {CanvasObject("Canvas", {Box("Steering", 400, 100, 300, 60,
-                                     {{{"type", "Text"}},
-                                      {{"type", "Dropdown"},
-                                       {"options", {"BUTTONS", "TILT", "STEERING WHEEL"}},
-                                       {"value", authored}},
-                                      {{"type", "SettingsSteering"}}})})}));
+    LoadObjects(Json::array({CanvasObject(
+        "Canvas", Json::array({Box("Steering", 400, 100, 300, 60,
+                                   {{{"type", "Text"}},
+                                    {{"type", "Dropdown"},
+                                     {"options", {"BUTTONS", "TILT", "STEERING WHEEL"}},
+                                     {"value", authored}},
+                                    {{"type", "SettingsSteering"}}})}))}));
     Step();
   }
   ui::Dropdown& List() { return Get<ui::Dropdown>("Canvas/Steering"); }

@@ -20,10 +20,10 @@ class BlankedControl : public test::UiWorld {
  protected:
   void SetUp() override {
     UiWorld::SetUp();
-    LoadObjects(Json::array({CanvasObject(
-        "Canvas",
-        {Box("Wheel", 40, 400, 280, 280,
-             {{{"type", "Image"}, {"color", {1, 1, 1, 0.85}}}, {{"type", "SteeringFix"}}})})}));
+    LoadObjects(Json::array(
+        {CanvasObject("Canvas", Json::array({Box("Wheel", 40, 400, 280, 280,
+                                                 {{{"type", "Image"}, {"color", {1, 1, 1, 0.85}}},
+                                                  {{"type", "SteeringFix"}}})}))}));
     Step();
   }
   Color Shown() { return Get<ui::Image>("Canvas/Wheel").color; }
