@@ -62,7 +62,10 @@ void main() {
   vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
 #ifdef SHADOW
   vSun = sun;
-  vShadow = (uShadowMatrix * world).xyz;
+  // Looked up a little off the surface, along its normal and more so the more it turns from
+  // the sun: a curved or bevelled body does not shadow itself in stripes (acne).
+  float offset = 0.05 + 0.15 * (1.0 - clamp(dot(n, uTowardsSun), 0.0, 1.0));
+  vShadow = (uShadowMatrix * vec4(world.xyz + n * offset, 1.0)).xyz;
 #else
   vLight += uSunColor * sun;
 #endif
