@@ -36,7 +36,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--width", o.width, "Window width")->check(CLI::Range(320, 7680));
   cli.add_option("--height", o.height, "Window height")->check(CLI::Range(240, 4320));
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
-  cli.add_option("--until", o.until, "End with exit code 0 right after this event is first raised");
+  cli.add_option("--until", o.until,
+                 "End with exit code 0 right after this event is first raised (or a scene of this "
+                 "name has drawn its first frame)");
   cli.add_flag("--dev", o.dev, "Enable the development keys");
   cli.add_option("--content", o.contentDir, "Read scenes, templates and courses from this folder")
       ->check(CLI::ExistingDirectory);

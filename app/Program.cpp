@@ -95,9 +95,12 @@ std::optional<int> Program::Start() {
 
   if (!_o.until.empty()) {
     Trace::AddTap([this](std::string_view kind, std::initializer_list<TraceField> f) {
-      if (kind != "event") return;
+      if (kind != "event" && kind != "scene") return;
       for (const TraceField& field : f) {
-        if (field.key == "name" && field.s == _o.until) _untilSeen = true;
+        if (field.key != "name" || field.s != _o.until) continue;
+        if (kind == "event") _untilSeen = true;
+        // A scene: once its first frame has been drawn.
+        if (kind == "scene" && _untilSceneFrame < 0) _untilSceneFrame = _frame;
       }
     });
   }
@@ -258,6 +261,7 @@ std::optional<int> Program::Start() {
 }
 
 bool Program::Frame() {
+  if (_untilSceneFrame >= 0 && _frame > _untilSceneFrame + 1) _untilSeen = true;
   // Headless, broken content ends the run at once (exit 3): a test never passes over it.
   if (_untilSeen || LimitReached(_frame) || Application::QuitRequested() ||
       (_o.headless && ContentReport::errors() > 0) || (_window && _window->quitRequested()))

@@ -58,6 +58,7 @@ class Program {
   Clock::time_point _last;
   long _frame = 0;
   bool _untilSeen = false;
+  long _untilSceneFrame = -1;  // the frame in which the awaited scene loaded
   bool _shotTaken = false;
   bool _realTime = false;
   bool _pacedByHost = false;

@@ -46,21 +46,26 @@ for _ in 1 2 3; do
   if [ -z "$best" ] || [ "$(echo "$wall < $best" | bc -l)" = 1 ]; then best=$wall; fi
 done
 frames=$(grep -m1 '"SuccessfulParking"' "$data/trace.jsonl" | sed 's/^{"frame":\([0-9]*\).*/\1/')
-echo "{\"wall\": $best, \"frames\": $frames}" >"$out/Lesson.json"
+printf '{"wall": %.4f, "frames": %d}\n' "$best" "$frames" >"$out/Lesson.json"
 
-# The windowed start: from exec to the garage's first coin refresh (the garage's first frame),
-# the Start scene's fixed 0.5 s wait included; the process's exit is counted too (an upper bound).
+# The windowed start: from exec to the garage's first frame drawn, the Start scene's fixed 0.5 s
+# wait included; the process's exit is counted too (an upper bound). One X server for the three
+# runs, started beforehand: its own start-up is not the game's.
 echo "windowed start..." >&2
+Xvfb -displayfd 3 -screen 0 1280x720x24 3>"$data/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$data/display" ] && break; sleep 0.1; done
 best=
 for _ in 1 2 3; do
   rm -rf "$data/store"
   start=$(date +%s.%N)
-  xvfb-run -a -s "-screen 0 1280x720x24" "$bin/app/parkline" --until RefreshCoins \
+  DISPLAY=":$(cat "$data/display")" timeout 60 "$bin/app/parkline" --until Garage \
     --data-dir "$data/store" >/dev/null 2>&1
   end=$(date +%s.%N)
   wall=$(echo "$end - $start" | bc -l)
   if [ -z "$best" ] || [ "$(echo "$wall < $best" | bc -l)" = 1 ]; then best=$wall; fi
 done
-echo "{\"wall\": $best}" >"$out/Start.json"
+kill "$xvfb"
+printf '{"wall": %.4f}\n' "$best" >"$out/Start.json"
 
 python3 tools/bench-table.py "$out"
