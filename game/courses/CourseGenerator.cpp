@@ -86,13 +86,16 @@ struct VehicleClass {
   // The first difficulty that parks in reverse. The autopilot cannot yet line a bus up nose
   // first in a bay after it has stood at a wait point, so the bus backs in from difficulty 3.
   int reverseFrom;
+  // Stop signs at its junctions: the lorry's trailer sweeps over the sign's post on a turn
+  // out of a 9 m road, so its lessons have none.
+  int stopSigns;
 };
 
 constexpr std::array<VehicleClass, CourseGenerator::kVehicleClasses> kClasses{{
-    {14, {28, 32, 36}, 1, 6, 0, 4},
-    {14, {24, 28, 32}, 1, 6, 0, 4},
-    {18, {40, 44, 48}, 0, 9, 30, 3},
-    {18, {36, 40, 44}, 0, 9, 15, 4},
+    {14, {28, 32, 36}, 1, 6, 0, 4, 1},
+    {14, {24, 28, 32}, 1, 6, 0, 4, 1},
+    {18, {40, 44, 48}, 0, 9, 30, 3, 1},
+    {18, {36, 40, 44}, 0, 9, 15, 4, 0},
 }};
 
 // ---- the layout ----------------------------------------------------------------------------
@@ -278,6 +281,10 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
                                 ": expects 1 to 5");
   const VehicleClass& vc = kClasses[static_cast<size_t>(request.vehicle)];
   const int d = request.difficulty;
+  // Stop signs at the junctions from difficulty 4 (for the classes whose turns clear them),
+  // oncoming traffic at 5.
+  const bool stopSigns = extras.stopSigns || (d >= 4 && vc.stopSigns);
+  const bool traffic = extras.traffic || d >= 5;
   // Each request has its own stream: the same seed for another vehicle or difficulty is
   // another lesson.
   CourseRandom rng(static_cast<uint64_t>(request.seed) * 40503u +
@@ -371,7 +378,7 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
       rules.Push(With(Place(n, signAt, 0), "instruction", left ? "TurnLeft" : "TurnRight"));
       rules.Push(With(Place(n, len - 10, 0), "blinker", left ? "LeftBlinker" : "RightBlinker"));
     }
-    if (extras.stopSigns && (next.kind == Kind::Junction || next.kind == Kind::TJunction))
+    if (stopSigns && (next.kind == Kind::Junction || next.kind == Kind::TJunction))
       rules.Push(With(Place(n, len - 1, laneSide), "stopSign", true));
   }
   // Speed limits lift again on the last straight.
@@ -381,7 +388,7 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
     sign = With(sign, "speedLimit", 50);
     rules.Push(std::move(sign));
   }
-  if (extras.traffic) {
+  if (traffic) {
     DataValue path = DataValue::MakeObject();
     DataValue along = DataValue::MakeArray();
     along.Push(1);

@@ -19,8 +19,8 @@ struct CourseRequest {
   int difficulty = 1;  // 1 to 5
 };
 
-// Rules the autopilot cannot yet drive by: a course that holds one cannot be proven, so the
-// difficulties leave them out unless switched on here (tests and designers' experiments).
+// Rules switched on below the difficulty that brings them (stop signs from 4, traffic at 5):
+// tests and designers' experiments.
 struct CourseExtras {
   bool stopSigns = false;
   bool traffic = false;

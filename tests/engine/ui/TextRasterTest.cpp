@@ -224,5 +224,32 @@ TEST_F(TextRasterTest, AChangingNumberRefillsThePictureInPlace) {
   EXPECT_EQ(FirstDifference(Of(*image), Of(*want)), "");
 }
 
+// Headless runs ask for the layout only: sizes and the caret as a full render gives them, no
+// pixels painted, and the first call that asks for pixels paints exactly the full picture.
+TEST_F(TextRasterTest, ALayoutOnlyRenderPaintsNothingUntilPixelsAreAskedFor) {
+  TextStyle style;
+  style.fontSize = 22;
+  style.wrapWidth = 90;
+  style.alignment = TextAnchor::UpperRight;
+  for (const char* text : {"00:12:34", "TURN LEFT AT THE JUNCTION", "a\nb c"}) {
+    TextRaster eager;
+    const Image* want = eager.Render(text, style);
+    ASSERT_NE(want, nullptr);
+    TextRaster lazy;
+    lazy.Render("something else", style, false);
+    const Image* laidOut = lazy.Render(text, style, false);
+    ASSERT_NE(laidOut, nullptr) << text;
+    EXPECT_EQ(lazy.size(), eager.size()) << text;
+    EXPECT_EQ(lazy.lastLineEnd(), eager.lastLineEnd()) << text;
+    EXPECT_EQ(lazy.renderCount(), 0) << text;
+    const Image* painted = lazy.Render(text, style, true);
+    EXPECT_EQ(painted, laidOut) << text;
+    EXPECT_EQ(FirstDifference(Of(*painted), Of(*want)), "") << text;
+    EXPECT_EQ(lazy.renderCount(), 1) << text;
+    lazy.Render(text, style, true);
+    EXPECT_EQ(lazy.renderCount(), 1) << text;  // painted once
+  }
+}
+
 }  // namespace
 }  // namespace pl::ui

@@ -92,20 +92,27 @@ TEST(CourseGenerator, EachDifficultyHoldsItsRules) {
     const Mix five = MixOf(CourseGenerator::Generate({seed, 0, 5}));
     EXPECT_TRUE(five.blinker && five.speedLimit && five.wait && five.reverse && five.barrier)
         << seed;
-    EXPECT_FALSE(five.stopSign || five.traffic) << "not until the autopilot obeys them";
+    EXPECT_TRUE(five.traffic && !four.traffic) << "oncoming traffic at 5 (seed " << seed << ")";
+    const Mix three = MixOf(CourseGenerator::Generate({seed, 0, 3}));
+    EXPECT_FALSE(three.stopSign || three.traffic) << seed;
+    // A stop sign stands before each junction from difficulty 4.
+    EXPECT_EQ(four.stopSign, four.junction) << seed;
+    EXPECT_EQ(five.stopSign, five.junction) << seed;
     junctions |= five.junction;
-    // A bus's road is too wide for the gate's posts.
+    // A bus's road is too wide for the gate's posts; a lorry's trailer would sweep a stop
+    // sign's post.
     EXPECT_FALSE(MixOf(CourseGenerator::Generate({seed, 2, 5})).barrier) << seed;
+    EXPECT_FALSE(MixOf(CourseGenerator::Generate({seed, 3, 5})).stopSign) << seed;
   }
   EXPECT_TRUE(junctions) << "the harder lessons use junctions";
 }
 
-TEST(CourseGenerator, TheRulesTheAutopilotCannotDriveYetCanBeSwitchedOn) {
+TEST(CourseGenerator, StopSignsAndTrafficCanBeSwitchedOnBelowTheirDifficulty) {
   CourseExtras extras;
   extras.stopSigns = extras.traffic = true;
   bool stopSign = false;
-  for (uint32_t seed = 1; seed <= 10; ++seed) {
-    const CourseRequest r{seed, 0, 5};
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    const CourseRequest r{seed, 0, 3};
     const DataValue c = CourseGenerator::Generate(r, extras);
     const Mix m = MixOf(c);
     EXPECT_TRUE(m.traffic);
