@@ -89,13 +89,14 @@ struct VehicleClass {
   // Stop signs at its junctions: the lorry's trailer sweeps over the sign's post on a turn
   // out of a 9 m road, so its lessons have none.
   int stopSigns;
+  int lights;  // traffic lights at a crossroads fit its road (their posts stand beside 7 m)
 };
 
 constexpr std::array<VehicleClass, CourseGenerator::kVehicleClasses> kClasses{{
-    {14, {28, 32, 36}, 1, 6, 0, 4, 1},
-    {14, {24, 28, 32}, 1, 6, 0, 4, 1},
-    {18, {40, 44, 48}, 0, 9, 30, 3, 1},
-    {18, {36, 40, 44}, 0, 9, 15, 4, 0},
+    {14, {28, 32, 36}, 1, 6, 0, 4, 1, 1},
+    {14, {24, 28, 32}, 1, 6, 0, 4, 1, 1},
+    {18, {40, 44, 48}, 0, 9, 30, 3, 1, 0},
+    {18, {36, 40, 44}, 0, 9, 15, 4, 0, 0},
 }};
 
 // ---- the layout ----------------------------------------------------------------------------
@@ -282,9 +283,11 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
   const VehicleClass& vc = kClasses[static_cast<size_t>(request.vehicle)];
   const int d = request.difficulty;
   // Stop signs at the junctions from difficulty 4 (for the classes whose turns clear them),
-  // oncoming traffic at 5.
+  // oncoming traffic and traffic lights at the first crossroads at 5.
   const bool stopSigns = extras.stopSigns || (d >= 4 && vc.stopSigns);
   const bool traffic = extras.traffic || d >= 5;
+  const bool lights = extras.lights || (d >= 5 && vc.lights);
+  bool lightsSet = false;
   // Each request has its own stream: the same seed for another vehicle or difficulty is
   // another lesson.
   CourseRandom rng(static_cast<uint64_t>(request.seed) * 40503u +
@@ -378,8 +381,14 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
       rules.Push(With(Place(n, signAt, 0), "instruction", left ? "TurnLeft" : "TurnRight"));
       rules.Push(With(Place(n, len - 10, 0), "blinker", left ? "LeftBlinker" : "RightBlinker"));
     }
-    if (stopSigns && (next.kind == Kind::Junction || next.kind == Kind::TJunction))
+    if (lights && !lightsSet && next.kind == Kind::Junction) {
+      // The first crossroads has traffic lights, in the middle of the junction piece.
+      rules.Push(
+          With(With(Place(n + 1, M(width) / 2, 0), "trafficLight", true), "template", "Junction"));
+      lightsSet = true;
+    } else if (stopSigns && (next.kind == Kind::Junction || next.kind == Kind::TJunction)) {
       rules.Push(With(Place(n, len - 1, laneSide), "stopSign", true));
+    }
   }
   // Speed limits lift again on the last straight.
   if (limitSet) {

@@ -19,11 +19,13 @@ struct CourseRequest {
   int difficulty = 1;  // 1 to 5
 };
 
-// Rules switched on below the difficulty that brings them (stop signs from 4, traffic at 5):
+// Rules switched on below the difficulty that brings them (stop signs from 4, traffic and
+// lights at 5):
 // tests and designers' experiments.
 struct CourseExtras {
   bool stopSigns = false;
   bool traffic = false;
+  bool lights = false;
 };
 
 class CourseGenerator {

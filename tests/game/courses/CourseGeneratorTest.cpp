@@ -58,7 +58,7 @@ TEST(CourseGenerator, EveryLessonPassesTheValidator) {
 // What a difficulty puts in a lesson, read from the course.
 struct Mix {
   bool blinker = false, speedLimit = false, wait = false, reverse = false, barrier = false;
-  bool stopSign = false, traffic = false, junction = false;
+  bool stopSign = false, traffic = false, junction = false, lights = false, crossroads = false;
 };
 
 Mix MixOf(const DataValue& c) {
@@ -69,11 +69,14 @@ Mix MixOf(const DataValue& c) {
     m.barrier |= r.Has("barrier");
     m.stopSign |= r.Has("stopSign");
     m.traffic |= r.Has("trafficPath");
+    m.lights |= r.Has("trafficLight");
   }
   for (const DataValue& cp : c.Find("checkpoints")->items())
     m.wait |= cp.Find("kind") && cp.Find("kind")->AsText() == "wait";
-  for (const DataValue& p : c.Find("pieces")->items())
+  for (const DataValue& p : c.Find("pieces")->items()) {
     m.junction |= p.Find("type")->AsText() != "straight" && p.Find("type")->AsText() != "curve";
+    m.crossroads |= p.Find("type")->AsText() == "junction";
+  }
   m.reverse = c.Find("bay")->Find("parking")->AsText() == "reverse";
   return m;
 }
@@ -95,14 +98,19 @@ TEST(CourseGenerator, EachDifficultyHoldsItsRules) {
     EXPECT_TRUE(five.traffic && !four.traffic) << "oncoming traffic at 5 (seed " << seed << ")";
     const Mix three = MixOf(CourseGenerator::Generate({seed, 0, 3}));
     EXPECT_FALSE(three.stopSign || three.traffic) << seed;
-    // A stop sign stands before each junction from difficulty 4.
+    // A stop sign stands before each junction from difficulty 4; at 5 the first crossroads has
+    // traffic lights instead.
     EXPECT_EQ(four.stopSign, four.junction) << seed;
-    EXPECT_EQ(five.stopSign, five.junction) << seed;
+    EXPECT_FALSE(four.lights) << seed;
+    EXPECT_EQ(five.lights, five.crossroads) << seed;
+    EXPECT_EQ(five.stopSign || five.lights, five.junction) << seed;
     junctions |= five.junction;
-    // A bus's road is too wide for the gate's posts; a lorry's trailer would sweep a stop
-    // sign's post.
-    EXPECT_FALSE(MixOf(CourseGenerator::Generate({seed, 2, 5})).barrier) << seed;
-    EXPECT_FALSE(MixOf(CourseGenerator::Generate({seed, 3, 5})).stopSign) << seed;
+    // A bus's road is too wide for the gate's posts, a lorry's trailer would sweep a stop
+    // sign's post, and the junction's light posts would stand in either's road.
+    const Mix bus = MixOf(CourseGenerator::Generate({seed, 2, 5}));
+    EXPECT_FALSE(bus.barrier || bus.lights) << seed;
+    const Mix lorry = MixOf(CourseGenerator::Generate({seed, 3, 5}));
+    EXPECT_FALSE(lorry.stopSign || lorry.lights) << seed;
   }
   EXPECT_TRUE(junctions) << "the harder lessons use junctions";
 }
