@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <cstdint>
+
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <string>
@@ -59,7 +61,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
       "FINITE");
   cli.get_option("--seconds")->check(finite);
   cli.add_option("--generate", o.generate, "Write the generated lesson of SEED (see --out)")
-      ->check(CLI::Range(0L, 4294967295L));
+      ->check(CLI::Range(std::int64_t{0}, std::int64_t{4294967295}));  // long is 32 bits in wasm
   cli.add_option("--difficulty", o.difficulty, "With --generate: difficulty 1 to 5")
       ->check(CLI::Range(1, 5));
   cli.add_option("--out", o.out, "With --generate: the course file to write");

@@ -2,6 +2,7 @@
 // and bad values; the rest of the program reads this struct only.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,10 +39,10 @@ struct Options {
   bool formatCheck = false;  // --format-check: list the files out of style, exit 0 or 3
 
   // Generated lessons: write one, or prove a course file drivable.
-  std::optional<long> generate;   // --generate SEED
-  std::optional<int> difficulty;  // --difficulty D, 1 to 5 (default 1)
-  std::string out;                // --out FILE (default: standard output)
-  std::string prove;              // --prove FILE
+  std::optional<std::int64_t> generate;  // --generate SEED
+  std::optional<int> difficulty;         // --difficulty D, 1 to 5 (default 1)
+  std::string out;                       // --out FILE (default: standard output)
+  std::string prove;                     // --prove FILE
 
   // Replays and checks.
   std::string recordFile;  // every input received, written as a scripted-input file
