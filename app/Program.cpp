@@ -86,9 +86,12 @@ std::optional<int> Program::Start() {
 
   Application::SetHeadless(_o.headless);
   // Headless frames run far faster than real time; the level timer must see the frames' time
-  // or its limit would never be reached and a run would not repeat to the bit. A run drawn for
-  // pictures does the same: a slow virtual screen must not run the lesson's clock out.
-  if (_o.headless || !_o.screenshot.empty() || !_o.captureDir.empty()) _frameClock.emplace();
+  // or its limit would never be reached and a run would not repeat to the bit. Every run whose
+  // frames are a fixed 1/60 s (a frame or time limit, the browser's scripted runs) and every run
+  // drawn for pictures does the same: a slow virtual screen must not run the lesson's clock
+  // out, and such a run ends as it does headless. Real-time play keeps the real clock.
+  if (_o.headless || _o.frames || _o.seconds || !_o.screenshot.empty() || !_o.captureDir.empty())
+    _frameClock.emplace();
   AudioDevice::SetHeadless(_o.headless);
   DevMode::SetEnabled(_o.dev);
   if (!_o.traceFile.empty() && !Trace::OpenFile(_o.traceFile)) return kExitBadOptions;
