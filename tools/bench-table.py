@@ -19,9 +19,7 @@ def times(name):
     found = {}
     for r in runs:
         name = r.get("run_name", r["name"]) if r.get("run_type") == "aggregate" else r["name"]
-        if name.startswith("BM_GenerateValidateProve"):
-            name = r["name"] if r.get("run_type") != "aggregate" else name
-        else:
+        if not name.startswith("BM_GenerateValidateProve"):
             name = re.sub(r"/(min_time|iterations):[^/]*", "", name)
         if r.get("run_type") == "aggregate":
             if r.get("aggregate_name") == "median":

@@ -5,11 +5,11 @@
 // wait for them (their sensors brake for "People"). No allocation once running.
 #pragma once
 
-#include <array>
 #include <string_view>
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Handle.h"
+#include "game/traffic/CollidersInside.h"
 
 namespace pl {
 
@@ -29,9 +29,7 @@ class PedestrianCrossing : public Component {
   void OnTriggerExit(Collider& other) override;
 
  private:
-  std::array<Handle<Collider>, kTracked> _inside{};
-  size_t _count = 0;
-  int _untracked = 0;  // beyond kTracked: counted, released only by their exits
+  CollidersInside<kTracked> _inside;  // the cars on the crossing
 };
 
 }  // namespace pl

@@ -26,9 +26,7 @@ bool Radar::IsObstacle(std::string_view tag) {
 
 void Radar::OnDisable() {
   // A switched-off sensor hears no exits: it starts afresh when it is switched on again.
-  for (size_t i = 0; i < _count; ++i) _inside[i].Reset();
-  _count = 0;
-  _untracked = 0;
+  _inside.Clear();
   Refresh();
 }
 
@@ -38,15 +36,7 @@ void Radar::Start() {
 
 void Radar::OnTriggerEnter(Collider& other) {
   if (IsObstacle(other.tag())) {
-    bool known = false;
-    for (size_t i = 0; i < _count; ++i) known = known || _inside[i] == &other;
-    if (!known) {
-      if (_count < kTracked) {
-        _inside[_count++].Reset(&other);
-      } else {
-        ++_untracked;
-      }
-    }
+    _inside.Enter(other);
     Refresh();
   } else if (other.CompareTag("StopArea")) {
     _stopArea.Reset(&other.gameObject());
@@ -55,29 +45,7 @@ void Radar::OnTriggerEnter(Collider& other) {
 
 void Radar::OnTriggerExit(Collider& other) {
   if (!IsObstacle(other.tag())) return;
-  bool found = false;
-  for (size_t i = 0; i < _count; ++i) {
-    if (_inside[i] == &other) {
-      _inside[i] = _inside[--_count];
-      _inside[_count].Reset();
-      found = true;
-      break;
-    }
-  }
-  if (!found && _untracked > 0) --_untracked;
-  Refresh();
-}
-
-void Radar::DropGone() {
-  for (size_t i = 0; i < _count;) {
-    const Collider* c = _inside[i].get();
-    if (!c || !c->isActiveAndEnabled()) {
-      _inside[i] = _inside[--_count];
-      _inside[_count].Reset();
-    } else {
-      ++i;
-    }
-  }
+  _inside.Exit(other);
   Refresh();
 }
 
@@ -89,7 +57,8 @@ void Radar::Update() {
     const Collider* zone = stop->GetComponent<Collider>();
     if (zone && !zone->enabled()) _stopArea.Reset();
   }
-  DropGone();
+  _inside.DropGone();
+  Refresh();
   if (_isRewind) return;
   PathFollower* follower = _pathFollower.get();
   if (!follower) return;

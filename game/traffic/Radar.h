@@ -7,11 +7,11 @@
 // alone. Each frame's speed change is a clamped lerp and allocates nothing.
 #pragma once
 
-#include <array>
 #include <string_view>
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Handle.h"
+#include "game/traffic/CollidersInside.h"
 
 namespace pl {
 
@@ -31,7 +31,7 @@ class Radar : public Component {
   float baseSpeed = 0;  // m/s: cruising speed, the follower's speed before the first frame
 
   // Obstacle colliders inside the sensor now.
-  int obstacleCount() const { return static_cast<int>(_count) + _untracked; }
+  int obstacleCount() const { return _inside.count(); }
 
   static void Describe(Fields<Radar>& f);
   static bool IsObstacle(std::string_view tag);
@@ -45,12 +45,9 @@ class Radar : public Component {
  private:
   void RewindStarted() { _isRewind = true; }
   void RewindStopped() { _isRewind = false; }
-  void DropGone();  // forgets colliders that were switched off or destroyed inside
   void Refresh() { _somethingDetected = obstacleCount() > 0; }
 
-  std::array<Handle<Collider>, kTracked> _inside{};
-  size_t _count = 0;
-  int _untracked = 0;  // beyond kTracked: counted, but only their exits can release them
+  CollidersInside<kTracked> _inside;  // the obstacles in the sensor
 };
 
 }  // namespace pl
