@@ -80,7 +80,7 @@ Vec2 TextRaster::Measure(std::string_view text, const TextStyle& style) {
   return Vec2(static_cast<float>(w), static_cast<float>(h)) / style.scale;
 }
 
-const Image* TextRaster::Render(std::string_view text, const TextStyle& style, bool pixels) {
+const pl::Image* TextRaster::Render(std::string_view text, const TextStyle& style, bool pixels) {
   const bool same = _valid && text == _text && style == _style;
   if (same && (_filled || !pixels)) return _text.empty() ? nullptr : _image.get();
   if (!same) {

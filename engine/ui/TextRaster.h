@@ -38,7 +38,7 @@ class TextRaster {
   // The picture of `text`, or nullptr for an empty text. Throws FontError without a font.
   // With `pixels` false only the layout is made (size, last line end) and the picture keeps
   // its old pixels until a call asks for them: a run that draws nothing fills none.
-  const Image* Render(std::string_view text, const TextStyle& style, bool pixels = true);
+  const pl::Image* Render(std::string_view text, const TextStyle& style, bool pixels = true);
   // The size `text` takes in `style`, in reference pixels, without rendering it.
   static Vec2 Measure(std::string_view text, const TextStyle& style);
 

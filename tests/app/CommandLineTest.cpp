@@ -11,29 +11,17 @@
 
 #include "engine/prefs/SqlitePreferencesStore.h"
 #include "game/level/LessonList.h"
+#include "support/RunCommand.h"
 
 namespace {
 
-struct RunResult {
-  int code;
-  std::string output;
-};
+using pl::test::RunResult;
 
 RunResult Parkline(const std::string& args) {
   // Windowed runs draw offscreen (EGL), so no display is needed.
-  std::string cmd =
-      "SDL_VIDEODRIVER=offscreen " + std::string(PARKLINE_BINARY) + " " + args + " 2>&1";
-  RunResult r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return pl::test::RunCommand("SDL_VIDEODRIVER=offscreen " + std::string(PARKLINE_BINARY) + " " +
+                              args + " 2>&1");
 }
-
-const std::string kScenes = std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/";
 
 TEST(CommandLine, ExitCodes) {
   struct Case {
@@ -42,14 +30,15 @@ TEST(CommandLine, ExitCodes) {
     const char* says;
   };
   const Case cases[] = {
-      {"--headless --scene " + kScenes + "Empty.json --frames 10", 0, ""},
+      {"--headless --scene " + pl::test::kTestScenes + "Empty.json --frames 10", 0, ""},
       {"--version", 0, "(revision "},
       {"--headless --bogus", 2, "--bogus"},
       {"--headless --frames -3", 2, "--frames"},
       {"--headless --mode arcade", 2, "--mode"},
       {"--headless --ads maybe", 2, "--ads"},
-      {"--headless --scene " + kScenes + "Empty.json --frames 10 --until LevelSetup", 4, ""},
-      {"--headless --scene " + kScenes + "Broken.json --frames 1", 3,
+      {"--headless --scene " + pl::test::kTestScenes + "Empty.json --frames 10 --until LevelSetup",
+       4, ""},
+      {"--headless --scene " + pl::test::kTestScenes + "Broken.json --frames 1", 3,
        "Levels/Level 3/StartPosition: unknown component \"MeshRendrer\""},
       {"--headless --scene NoSuchScene --frames 1", 3, "unknown scene \"NoSuchScene\""},
       {"--headless --seconds nan", 2, "--seconds: expects a finite number, got \"nan\""},
@@ -67,8 +56,8 @@ TEST(CommandLine, HeadlessRunWritesATraceOfJsonLines) {
   std::string trace =
       ::testing::TempDir() + "/parkline-cli-trace-" + std::to_string(::getpid()) + ".jsonl";
   std::filesystem::remove(trace);
-  RunResult r =
-      Parkline("--headless --scene " + kScenes + "Empty.json --frames 600 --trace " + trace);
+  RunResult r = Parkline("--headless --scene " + pl::test::kTestScenes +
+                         "Empty.json --frames 600 --trace " + trace);
   ASSERT_EQ(r.code, 0) << r.output;
   std::ifstream in(trace);
   std::string line, all;
@@ -88,7 +77,7 @@ TEST(CommandLine, HeadlessRunWritesATraceOfJsonLines) {
 TEST(CommandLine, SecondsCapGameTime) {
   std::string trace =
       ::testing::TempDir() + "/parkline-cli-seconds-" + std::to_string(::getpid()) + ".jsonl";
-  RunResult r = Parkline("--headless --scene " + kScenes +
+  RunResult r = Parkline("--headless --scene " + pl::test::kTestScenes +
                          "Empty.json --seconds 2 --until Never --trace " + trace);
   EXPECT_EQ(r.code, 4) << r.output;
 }
@@ -102,7 +91,7 @@ TEST(CommandLine, LevelAndVehicleAreStoredBeforeTheFirstScene) {
       ::testing::TempDir() + "/parkline-cli-select-" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
   RunResult r =
-      Parkline("--headless --scene " + kScenes +
+      Parkline("--headless --scene " + pl::test::kTestScenes +
                "Empty.json --frames 2 --mode free --level 2 --vehicle 3 --data-dir " + dir);
   ASSERT_EQ(r.code, 0) << r.output;
   auto store = pl::SqlitePreferencesStore::Open(dir);
@@ -120,7 +109,7 @@ namespace {
 TEST(CommandLine, LevelAndVehicleBeyondTheContentAreRefused) {
   const int lessons = pl::LessonList::PlayableCount();
   const int vehicles = pl::LessonList::VehicleCount();
-  const std::string run = "--headless --scene " + kScenes + "Empty.json --frames 2 ";
+  const std::string run = "--headless --scene " + pl::test::kTestScenes + "Empty.json --frames 2 ";
   const struct {
     std::string args;
     int code;

@@ -9,26 +9,18 @@
 #include <fstream>
 #include <string>
 
+#include "support/RunCommand.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int code;
-  std::string output;
-};
+using pl::test::RunResult;
 
-RunResult Parkline(const std::string& args, const std::string& cwd = "") {
-  const std::string cmd = (cwd.empty() ? "" : "cd " + cwd + " && ") + std::string(PARKLINE_BINARY) +
-                          " " + args + " 2>&1";
-  RunResult r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+// Runs parkline with `args`, from the folder `cwd` when one is given.
+RunResult ParklineIn(const std::string& args, const std::string& cwd = "") {
+  return pl::test::RunCommand((cwd.empty() ? "" : "cd " + cwd + " && ") +
+                              std::string(PARKLINE_BINARY) + " " + args + " 2>&1");
 }
 
 // A copy of the game's content to break.
@@ -50,7 +42,7 @@ class ContentCopy : public ::testing::Test {
 };
 
 TEST(ContentCommandLine, TheGamesContentValidates) {
-  RunResult v = Parkline("--validate");
+  RunResult v = ParklineIn("--validate");
   EXPECT_EQ(v.code, 0) << v.output;
   EXPECT_EQ(v.output, "");
 }
@@ -58,7 +50,7 @@ TEST(ContentCommandLine, TheGamesContentValidates) {
 TEST_F(ContentCopy, ValidateListsEachProblemAndExitsThree) {
   Write("templates/Heavy.json",
         R"({"name": "Heavy", "components": [{"type": "Rigidbody", "mass": -1}]})");
-  RunResult r = Parkline("--validate --content " + Content());
+  RunResult r = ParklineIn("--validate --content " + Content());
   EXPECT_EQ(r.code, 3);
   EXPECT_EQ(r.output, Content() +
                           "/templates/Heavy.json: Heavy: Rigidbody: field \"mass\" expects 0 "
@@ -70,8 +62,8 @@ TEST_F(ContentCopy, AHeadlessRunEndsWithExitThreeOnALevelWithoutItsStart) {
         R"({"name": "NoStart", "components": [{"type": "LevelController", "time": "00:01:00"}]})");
   Write("courses/lessons.json",
         R"({"lessons": [{"title": "A", "vehicle": 0, "course": "NoStart"}]})");
-  RunResult r = Parkline("--headless --content " + Content() +
-                         " --scene Game --mode career --level 0 --vehicle 0 --frames 120");
+  RunResult r = ParklineIn("--headless --content " + Content() +
+                           " --scene Game --mode career --level 0 --vehicle 0 --frames 120");
   EXPECT_EQ(r.code, 3) << r.output;
   EXPECT_NE(r.output.find("a level needs a direct child \"StartPosition\""), std::string::npos)
       << r.output;
@@ -79,24 +71,24 @@ TEST_F(ContentCopy, AHeadlessRunEndsWithExitThreeOnALevelWithoutItsStart) {
 
 TEST_F(ContentCopy, AContentFolderInTheCurrentFolderIsNotRead) {
   Write("scenes/Start.json", "{ not json");
-  RunResult here = Parkline("--headless --frames 5", _root.string());
+  RunResult here = ParklineIn("--headless --frames 5", _root.string());
   EXPECT_EQ(here.code, 0) << here.output;
-  RunResult asked = Parkline("--headless --frames 5 --content content", _root.string());
+  RunResult asked = ParklineIn("--headless --frames 5 --content content", _root.string());
   EXPECT_EQ(asked.code, 3) << asked.output;
   EXPECT_NE(asked.output.find("Start.json:1:4: not valid JSON"), std::string::npos) << asked.output;
 }
 
 TEST_F(ContentCopy, FormatRewritesWhatTheCheckFinds) {
   Write("templates/Messy.json", "{\"name\":\"Messy\",\n\n  \"components\":[ ]}");
-  RunResult check = Parkline("--format-check --content " + Content());
+  RunResult check = ParklineIn("--format-check --content " + Content());
   EXPECT_EQ(check.code, 3);
   EXPECT_NE(check.output.find("templates/Messy.json: not in the content style"), std::string::npos)
       << check.output;
-  EXPECT_EQ(Parkline("--format --content " + Content()).code, 0);
+  EXPECT_EQ(ParklineIn("--format --content " + Content()).code, 0);
   std::ifstream in(_root / "content/templates/Messy.json");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "{\"name\": \"Messy\", \"components\": []}\n");
-  RunResult again = Parkline("--format-check --content " + Content());
+  RunResult again = ParklineIn("--format-check --content " + Content());
   EXPECT_EQ(again.code, 0) << again.output;
 }
 

@@ -31,7 +31,7 @@
 namespace pl {
 namespace {
 
-using test::Events;
+using test::Heard;
 
 // The referee and the advert services on "GameManager" as the Game scene has them, a button of
 // the driving screen underneath, and the dialog layer from the real content folder.
@@ -183,7 +183,7 @@ TEST_F(GameDialogs, PreCrashOffersTheRewindVideoOrGivingUp) {
     EXPECT_EQ(Showing(), std::vector<int>{});
     ASSERT_TRUE(NativeBridge::Report(NativeBridge::kSkipped));
     Step();
-    EXPECT_EQ(rec.heard, (Events{"Rewind"}));
+    EXPECT_EQ(rec.heard, (Heard{"Rewind"}));
   }
 
   // Giving up is the one way out besides the video: it says what it costs, ends the run as
@@ -199,7 +199,7 @@ TEST_F(GameDialogs, PreCrashOffersTheRewindVideoOrGivingUp) {
   Press("PreCrash/GiveUp");
   EXPECT_EQ(Showing(), (std::vector<int>{3}));
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 400);
-  EXPECT_EQ(coins.heard, (Events{"RefreshCoins"}));
+  EXPECT_EQ(coins.heard, (Heard{"RefreshCoins"}));
 }
 
 TEST_F(GameDialogs, ResumeClosesThePauseAndHandsTheCarBack) {
@@ -209,7 +209,7 @@ TEST_F(GameDialogs, ResumeClosesThePauseAndHandsTheCarBack) {
   Press("Pause/Resume");
   EXPECT_FALSE(flow->paused);
   EXPECT_EQ(Showing(), std::vector<int>{});
-  EXPECT_EQ(rec.heard, (Events{"ResumeGame"}));
+  EXPECT_EQ(rec.heard, (Heard{"ResumeGame"}));
   Step(32);
   EXPECT_FALSE(Obj("Dialogs Canvas/Holder").activeSelf());
 }

@@ -36,7 +36,7 @@
 namespace pl {
 namespace {
 
-using test::Events;
+using test::Heard;
 
 enum class Hands { Screen, Keyboard };
 

@@ -214,7 +214,7 @@ TEST_P(Lesson, DrivenThroughInOrderItParksOnlyTheWayTheLessonAsks) {
   EXPECT_EQ(bus.Count("SuccessfulParking"), 0u) << "parked the wrong way round";
   PutCar(bay.position() - bay.forward() * 8.0f, noseIn, 3);
   PutCar(bay.position(), noseIn, 10);
-  EXPECT_EQ(bus.heard, (test::Events{"SuccessfulParking"}));
+  EXPECT_EQ(bus.heard, (test::Heard{"SuccessfulParking"}));
 }
 
 TEST_P(Lesson, CarriesItsRuleAreasEachWithItsOwnText) {

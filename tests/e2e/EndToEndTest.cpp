@@ -19,6 +19,7 @@
 #include "engine/prefs/SqlitePreferencesStore.h"
 #include "game/courses/CourseBuilder.h"
 #include "game/level/LessonList.h"
+#include "support/RunCommand.h"
 
 namespace pl {
 namespace {
@@ -45,13 +46,9 @@ class GameRun {
     const std::string cmd = env + (env.empty() ? "" : " ") + std::string(PARKLINE_BINARY) +
                             " --headless " + args + " --data-dir " + _dir.string() + " --trace " +
                             TracePath() + " 2>&1";
-    output.clear();
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test::RunResult r = test::RunCommand(cmd);
+    output = std::move(r.output);
+    return r.code;
   }
 
   std::vector<Json> Trace() const {

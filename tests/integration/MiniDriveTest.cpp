@@ -19,6 +19,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/SqlitePreferencesStore.h"
+#include "support/RunCommand.h"
 
 namespace pl {
 namespace {
@@ -59,13 +60,8 @@ class MiniDrive : public ::testing::Test {
                             (_dir / "data").string() + " --ads finish --trace " +
                             traceFile.string() + " --input " + kSource + "/tests/integration/" +
                             script + ".json --frames " + std::to_string(frames) + " 2>&1";
-    std::string output;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr) << cmd;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd << "\n" << output;
+    const auto [code, output] = test::RunCommand(cmd);
+    ASSERT_EQ(code, 0) << cmd << "\n" << output;
     // Nothing may go wrong on the way, not even a scripted touch that found no target.
     EXPECT_EQ(output.find("[error]"), std::string::npos) << output;
 

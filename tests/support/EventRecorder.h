@@ -1,5 +1,5 @@
 // A recording subscriber for the event bus: hears the named events while alive and keeps the
-// order in which they were raised, so a test reads `EXPECT_EQ(rec.heard, (Events{...}))`.
+// order in which they were raised, so a test reads `EXPECT_EQ(rec.heard, (Heard{...}))`.
 #pragma once
 
 #include <initializer_list>
@@ -10,13 +10,13 @@
 
 namespace pl::test {
 
-using Events = std::vector<std::string>;
+using Heard = std::vector<std::string>;
 
 class EventRecorder {
  public:
   EventRecorder(std::initializer_list<const char*> names)
-      : EventRecorder(Events(names.begin(), names.end())) {}
-  explicit EventRecorder(Events names) : _names(std::move(names)) {
+      : EventRecorder(Heard(names.begin(), names.end())) {}
+  explicit EventRecorder(Heard names) : _names(std::move(names)) {
     for (const std::string& n : _names) {
       EventManager::StartListening(n, this, [this, n] { heard.push_back(n); });
     }
@@ -33,10 +33,10 @@ class EventRecorder {
     return n;
   }
 
-  Events heard;
+  Heard heard;
 
  private:
-  Events _names;
+  Heard _names;
 };
 
 }  // namespace pl::test

@@ -247,7 +247,6 @@ TEST_F(SceneFile, FindsByNamePathTagAndType) {
   EXPECT_EQ(Obj("A/B/C").Path(), "A/B/C");
 }
 
-}  // namespace
 // Nesting far beyond any real file is refused before it is parsed (no stack overflow), with
 // the file and the place; files as wide as anything real load.
 TEST_F(SceneFile, DeepFilesAreRefusedWithThePlaceAndWideOnesLoad) {
@@ -289,4 +288,5 @@ TEST_F(SceneFile, DeepFilesAreRefusedWithThePlaceAndWideOnesLoad) {
   EXPECT_EQ(scene().roots().size(), 20000u);
 }
 
+}  // namespace
 }  // namespace pl

@@ -22,22 +22,21 @@
 #include "engine/ui/TextInput.h"
 #include "engine/ui/UiSprites.h"
 #include "engine/ui/UiSystem.h"
+#include "support/RunCommand.h"
 
 namespace pl {
 namespace {
-
-const std::string kScenes = std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/";
 
 class UiSample : public test::UiWorld {
  protected:
   void SetUp() override {
     UiWorld::SetUp();
-    Load(SceneLoader::ReadJsonFile(kScenes + "UiSample.json").dump(), "UiSample");
+    Load(SceneLoader::ReadJsonFile(test::kTestScenes + "UiSample.json").dump(), "UiSample");
   }
 };
 
 TEST_F(UiSample, AScriptedSessionOperatesEveryWidget) {
-  ScriptedInput script = ScriptedInput::FromFile(kScenes + "UiSampleInput.json");
+  ScriptedInput script = ScriptedInput::FromFile(test::kTestScenes + "UiSampleInput.json");
   FrameLoop::SetInputHook([&script] {
     Input::BeginFrame();
     script.Apply(Time::frameCount(), Time::time());
@@ -97,23 +96,10 @@ TEST_F(UiSample, ThePauseDialogIsModalAndDrawnOnTop) {
   EXPECT_EQ(quads.back().image, ui::UiSprites::Find("Play")->image.get());
 }
 
-struct RunResult {
-  int code = -1;
-  std::string output;
-};
-
-RunResult RunSample(const std::string& environment, const std::string& args) {
-  const std::string cmd = environment + " " + PARKLINE_BINARY + " --headless --scene " + kScenes +
-                          "UiSample.json --data-dir " + ::testing::TempDir() + "ui-sample " + args +
-                          " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+test::RunResult RunSample(const std::string& environment, const std::string& args) {
+  return test::RunCommand(environment + " " + PARKLINE_BINARY + " --headless --scene " +
+                          test::kTestScenes + "UiSample.json --data-dir " + ::testing::TempDir() +
+                          "ui-sample " + args + +" 2>&1");
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -123,7 +109,8 @@ size_t Count(const std::string& text, const std::string& part) {
 }
 
 TEST(UiSampleProgram, RunsHeadlessWithItsScript) {
-  const RunResult r = RunSample("", "--input " + kScenes + "UiSampleInput.json --frames 120");
+  const test::RunResult r =
+      RunSample("", "--input " + test::kTestScenes + "UiSampleInput.json --frames 120");
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(r.output.find("rror"), std::string::npos) << r.output;
 }
@@ -136,7 +123,7 @@ TEST(UiSampleProgram, WithoutAnyFontItSaysWhatItSearchedOnce) {
       << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
       << "<fontconfig><dir>" << dir << "/none</dir><cachedir>" << dir
       << "/cache</cachedir></fontconfig>\n";
-  const RunResult r = RunSample("FONTCONFIG_FILE=" + dir + "/fonts.conf", "--frames 5");
+  const test::RunResult r = RunSample("FONTCONFIG_FILE=" + dir + "/fonts.conf", "--frames 5");
   EXPECT_EQ(r.code, 0) << r.output;  // the game goes on without text
   EXPECT_EQ(
       Count(r.output,

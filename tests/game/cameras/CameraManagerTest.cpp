@@ -23,7 +23,7 @@ namespace pl {
 namespace {
 
 using test::EventRecorder;
-using test::Events;
+using test::Heard;
 
 constexpr const char* kRig = R"(
   {"name": "CarCamera", "components": [
@@ -101,7 +101,7 @@ TEST_F(CameraViews, ViewCodesFollowTheRequests) {
     std::vector<Request> before;  // each followed by a settled turn
     Request request;
     int view;
-    Events heard;
+    Heard heard;
     bool goToBack;
   } cases[] = {
       {"front from normal", {}, front, 8, {"ShowOrbitCamera"}, false},
@@ -267,7 +267,7 @@ TEST_F(CameraViews, TheTopViewIsIgnoredDuringATurnBack) {
   EXPECT_TRUE(bus.heard.empty());
   EXPECT_EQ(Control().verticalMinLimit, limit);
   StepSeconds(5);
-  EXPECT_EQ(bus.heard, (Events{"HideOrbitCamera"}));
+  EXPECT_EQ(bus.heard, (Heard{"HideOrbitCamera"}));
   EXPECT_EQ(Manager().View(), 2);
 }
 
@@ -322,7 +322,7 @@ TEST_F(CameraViews, TheCameraButtonTwiceGoesToTheFrontAndBack) {
   EXPECT_EQ(Manager().View(), 0);
   EXPECT_EQ(Camera::main(), &RigCamera()) << "the rig turns back before the hand-over";
   StepSeconds(5);
-  EXPECT_EQ(bus.heard, (Events{"ShowOrbitCamera", "HideOrbitCamera"}));
+  EXPECT_EQ(bus.heard, (Heard{"ShowOrbitCamera", "HideOrbitCamera"}));
   EXPECT_EQ(Manager().View(), 2);
   EXPECT_EQ(Camera::main(), &FollowCamera());
   EXPECT_TRUE(followEars.hears());
@@ -336,12 +336,12 @@ TEST_F(CameraViews, TheGearLeverEventsSwitchOncePerSide) {
   EXPECT_TRUE(bus.heard.empty());
   EventManager::Trigger(pl::Events::SwitchFrontCamera);
   EventManager::Trigger(pl::Events::SwitchFrontCamera);
-  EXPECT_EQ(bus.heard, (Events{"ShowOrbitCamera"}));
+  EXPECT_EQ(bus.heard, (Heard{"ShowOrbitCamera"}));
   EXPECT_EQ(Manager().View(), 8);
   StepSeconds(5);
   EventManager::Trigger(pl::Events::SwitchBackCamera);
   StepSeconds(5);
-  EXPECT_EQ(bus.heard, (Events{"ShowOrbitCamera", "HideOrbitCamera"}));
+  EXPECT_EQ(bus.heard, (Heard{"ShowOrbitCamera", "HideOrbitCamera"}));
   EXPECT_EQ(Manager().View(), 2);
 }
 

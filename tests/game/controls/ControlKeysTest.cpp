@@ -21,11 +21,10 @@
 #include "game/core/SaveSystem.h"
 #include "game/core/StaticHelper.h"
 #include "game/level/GameEvents.h"
+#include "support/RunCommand.h"
 
 namespace pl {
 namespace {
-
-const std::string kScenes = std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/";
 
 class DrivingKeys : public test::UiWorld {
  protected:
@@ -44,7 +43,7 @@ class DrivingKeys : public test::UiWorld {
     AudioDevice::Close();
   }
   void LoadPreview() {
-    Load(SceneLoader::ReadJsonFile(kScenes + "HudPreview.json").dump(), "HudPreview");
+    Load(SceneLoader::ReadJsonFile(test::kTestScenes + "HudPreview.json").dump(), "HudPreview");
     Step();
   }
   VehicleController& Car() { return *Obj("Vehicles/Car").GetComponent<VehicleController>(); }

@@ -26,7 +26,7 @@ namespace {
 using test::Box;
 using test::CanvasObject;
 using test::EventRecorder;
-using test::Events;
+using test::Heard;
 
 Json HoldButton(const std::string& name, float x, float y, float size) {
   return Box(name, x, y, size, size, {{{"type", "Image"}}, {{"type", "Button"}}});
@@ -203,7 +203,7 @@ TEST_F(OnScreenControls, TheLeverFollowsTheKeyboardWithOneCameraEventPerChange) 
   Step(2);
   EXPECT_EQ(Car().gear(), VehicleGear::Reverse);
   EXPECT_GE(Lever(), 0.75f);
-  EXPECT_EQ(bus.heard, (Events{"SwitchFrontCamera"}));
+  EXPECT_EQ(bus.heard, (Heard{"SwitchFrontCamera"}));
 
   Key(Key::R, true);
   Step();
@@ -211,7 +211,7 @@ TEST_F(OnScreenControls, TheLeverFollowsTheKeyboardWithOneCameraEventPerChange) 
   Step(2);
   EXPECT_EQ(Car().gear(), VehicleGear::Drive);
   EXPECT_LT(Lever(), 0.75f);
-  EXPECT_EQ(bus.heard, (Events{"SwitchFrontCamera", "SwitchBackCamera"}));
+  EXPECT_EQ(bus.heard, (Heard{"SwitchFrontCamera", "SwitchBackCamera"}));
 }
 
 TEST_F(OnScreenControls, TheSpeedometerShowsWholeKilometresPerHour) {

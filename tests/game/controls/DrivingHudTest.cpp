@@ -32,14 +32,13 @@
 #include "game/level/GameTimer.h"
 #include "game/rules/MessageDialog.h"
 #include "support/EventRecorder.h"
+#include "support/RunCommand.h"
 
 namespace pl {
 namespace {
 
 using test::EventRecorder;
-using test::Events;
-
-const std::string kScenes = std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/";
+using test::Heard;
 
 class DrivingScreen : public test::UiWorld {
  protected:
@@ -58,7 +57,7 @@ class DrivingScreen : public test::UiWorld {
     AudioDevice::Close();
   }
   void LoadPreview() {
-    Load(SceneLoader::ReadJsonFile(kScenes + "HudPreview.json").dump(), "HudPreview");
+    Load(SceneLoader::ReadJsonFile(test::kTestScenes + "HudPreview.json").dump(), "HudPreview");
     Step();
   }
   VehicleController& Car() { return *Obj("Vehicles/Car").GetComponent<VehicleController>(); }
@@ -68,13 +67,13 @@ class DrivingScreen : public test::UiWorld {
 TEST_F(DrivingScreen, TheScriptedSessionDrivesTheCarFromTheGasPedal) {
   LoadPreview();
   EventRecorder bus{"CarMoved"};
-  ScriptedInput script = ScriptedInput::FromFile(kScenes + "HudPreviewInput.json");
+  ScriptedInput script = ScriptedInput::FromFile(test::kTestScenes + "HudPreviewInput.json");
   FrameLoop::SetInputHook([&script] {
     Input::BeginFrame();
     script.Apply(Time::frameCount(), Time::time());
   });
   Step(129);  // frame 130: two seconds on the gas
-  EXPECT_EQ(bus.heard, (Events{"CarMoved"}));
+  EXPECT_EQ(bus.heard, (Heard{"CarMoved"}));
   EXPECT_TRUE(GameTimer::instance()->isRunning());
   EXPECT_GT(Car().speed(), 15);
   EXPECT_GT(Car().forwardSpeed(), 0);
@@ -85,7 +84,7 @@ TEST_F(DrivingScreen, TheScriptedSessionDrivesTheCarFromTheGasPedal) {
   EXPECT_TRUE(StaticHelper::instance()->seatBeltOn);
   Step(120);
   EXPECT_LT(Car().speed(), 0.5f);
-  EXPECT_EQ(bus.heard, (Events{"CarMoved"}));       // only the first press starts the run
+  EXPECT_EQ(bus.heard, (Heard{"CarMoved"}));        // only the first press starts the run
   EXPECT_FALSE(Obj("HUD/Seat Belt").activeSelf());  // gone once its sound has ended
   EXPECT_TRUE(script.Finished());
 }
@@ -183,7 +182,7 @@ TEST_F(DrivingScreen, TheGearLeverPutsTheCarInReverse) {
   const Vec2 lever = Centre("HUD/Gear");
   Drag(lever + Vec2(0, 100), lever - Vec2(0, 110), 8);
   EXPECT_EQ(Car().gear(), VehicleGear::Reverse);
-  EXPECT_EQ(bus.heard, (Events{"SwitchFrontCamera"}));
+  EXPECT_EQ(bus.heard, (Heard{"SwitchFrontCamera"}));
 }
 
 // Every control a thumb presses, by steering option, and every display: inside the screen and
@@ -252,17 +251,12 @@ TEST_F(DrivingScreen, TheWidestTimeFitsBesideTheStarBadge) {
 
 TEST(DrivingScreenProgram, RunsHeadlessWithItsScript) {
   const std::string trace = ::testing::TempDir() + "hud-preview-trace.jsonl";
-  const std::string cmd = std::string(PARKLINE_BINARY) + " --headless --scene " + kScenes +
-                          "HudPreview.json --input " + kScenes + "HudPreviewInput.json" +
-                          " --frames 300 --data-dir " + ::testing::TempDir() +
-                          "hud-preview --trace " + trace + " 2>&1";
-  std::string output;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-  const int status = pclose(p);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  const std::string cmd = std::string(PARKLINE_BINARY) + " --headless --scene " +
+                          test::kTestScenes + "HudPreview.json --input " + test::kTestScenes +
+                          "HudPreviewInput.json" + " --frames 300 --data-dir " +
+                          ::testing::TempDir() + "hud-preview --trace " + trace + " 2>&1";
+  const auto [code, output] = test::RunCommand(cmd);
+  EXPECT_EQ(code, 0) << output;
   EXPECT_EQ(output.find("[error]"), std::string::npos) << output;
   EXPECT_NE(output.find("Call CarMoved event."), std::string::npos) << output;
 }

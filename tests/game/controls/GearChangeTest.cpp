@@ -14,7 +14,7 @@ namespace {
 using test::Box;
 using test::CanvasObject;
 using test::EventRecorder;
-using test::Events;
+using test::Heard;
 
 class GearLeverCamera : public test::UiWorld {
  protected:
@@ -38,7 +38,7 @@ TEST_F(GearLeverCamera, EachCrossingRaisesExactlyOneEvent) {
 
   struct Move {
     float to;
-    Events heard;  // raised by this move
+    Heard heard;  // raised by this move
   };
   const Move moves[] = {
       {0.9f, {"SwitchFrontCamera"}},  {1.0f, {}}, {0.5f, {"SwitchBackCamera"}}, {0.74f, {}},
@@ -58,9 +58,9 @@ TEST_F(GearLeverCamera, DraggingTheLeverToTheTopSwitchesOnce) {
   const Vec2 top = Centre("Canvas/Gear") - Vec2(0, 125);
   Drag(bottom, top, 10);
   EXPECT_GE(Lever().value(), 0.75f);
-  EXPECT_EQ(bus.heard, (Events{"SwitchFrontCamera"}));
+  EXPECT_EQ(bus.heard, (Heard{"SwitchFrontCamera"}));
   Drag(top, bottom, 10);
-  EXPECT_EQ(bus.heard, (Events{"SwitchFrontCamera", "SwitchBackCamera"}));
+  EXPECT_EQ(bus.heard, (Heard{"SwitchFrontCamera", "SwitchBackCamera"}));
 }
 
 }  // namespace

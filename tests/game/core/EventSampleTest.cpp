@@ -17,7 +17,7 @@ using Heard = std::vector<std::string>;
 
 // Two buttons: "Pause" raises through its own click, "Other" is a second button whose click is
 // also bound to Pause's EventSample, so Call can be reached while Pause's button is off.
-constexpr const char* kScene = R"({"objects": [
+constexpr const char* kSampleScene = R"({"objects": [
   {"name": "Pause", "components": [
     {"type": "Button", "onClick": [{"target": "Pause", "component": "EventSample", "method": "Call"}]},
     {"type": "EventSample", "MethodName": "StopGame"}
@@ -43,7 +43,7 @@ class EventSampleTest : public test::World {
 };
 
 TEST_F(EventSampleTest, AClickRaisesTheNameSetInTheScene) {
-  Load(kScene);
+  Load(kSampleScene);
   LogCapture log;
   ButtonOf("Pause").Click();
   EXPECT_EQ(heard, (Heard{"StopGame"}));
@@ -51,7 +51,7 @@ TEST_F(EventSampleTest, AClickRaisesTheNameSetInTheScene) {
 }
 
 TEST_F(EventSampleTest, NothingIsRaisedWhileItsButtonComponentIsDisabled) {
-  Load(kScene);
+  Load(kSampleScene);
   LogCapture log;
   ButtonOf("Pause").SetEnabled(false);
   ButtonOf("Other").Click();
@@ -66,7 +66,7 @@ TEST_F(EventSampleTest, NothingIsRaisedWhileItsButtonComponentIsDisabled) {
 
 TEST_F(EventSampleTest, WithoutAButtonBesideItItWarnsOnceAndNeverRaises) {
   LogCapture log;
-  Load(kScene);
+  Load(kSampleScene);
   EXPECT_EQ(log.Count("EventSample on Lonely: no Button"), 1u);
   Obj("Lonely").GetComponent<EventSample>()->Call();
   EXPECT_EQ(heard, Heard{});

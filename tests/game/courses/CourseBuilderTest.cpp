@@ -125,7 +125,7 @@ class CourseOnTheGame : public test::World {
     test::EventRecorder bus{"RestartByCollision", "SuccessfulParking"};
     scene().CreateObject("Autopilot").AddComponent<Autopilot>();
     for (int s = 0; s < 120 * 60 && bus.heard.empty(); ++s) Step();
-    EXPECT_EQ(bus.heard, (test::Events{"SuccessfulParking"})) << "course " << level + 1;
+    EXPECT_EQ(bus.heard, (test::Heard{"SuccessfulParking"})) << "course " << level + 1;
   }
 
   fs::path _root;

@@ -207,7 +207,7 @@ TEST_P(AutopilotRules, KeepsTheRuleOfItsCourse) {
                    car.transform().position().x, body.halfWidth});
            }
          });
-  EXPECT_EQ(bus.heard, (test::Events{"SuccessfulParking"}))
+  EXPECT_EQ(bus.heard, (test::Heard{"SuccessfulParking"}))
       << c.course << ": phase " << scene().FindObjectOfType<Autopilot>()->phase() << " after "
       << seconds << " s";
   EXPECT_EQ(test::XpRecords(), c.xp) << c.course;

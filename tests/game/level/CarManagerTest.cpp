@@ -24,7 +24,7 @@ namespace pl {
 namespace {
 
 using test::EventRecorder;
-using test::Events;
+using test::Heard;
 using test::Xp;
 using test::XpLog;
 
@@ -255,7 +255,7 @@ TEST_F(CarSupervisor, ACollisionIsACrashInCareerButOnlyWithPeopleInFreeDriving) 
     EventRecorder bus{"RestartByCollision", "StopCar"};
     SetSpeed(5);  // walking pace, towards the cone 0.8 m away
     Step(60);
-    EXPECT_EQ(bus.heard, c.crash ? Events{"RestartByCollision"} : Events{});
+    EXPECT_EQ(bus.heard, c.crash ? Heard{"RestartByCollision"} : Heard{});
     EXPECT_EQ(Manager().frozen(), c.crash);
     EXPECT_EQ(Body().constraints() == RigidbodyConstraints::FreezeAll, c.crash);
   }

@@ -20,7 +20,7 @@ namespace pl {
 namespace {
 
 using test::EventRecorder;
-using test::Events;
+using test::Heard;
 
 std::string Gate(const std::string& name, int z) {
   return R"({"name": ")" + name + R"(", "transform": {"position": [0, 0, )" + std::to_string(z) +
@@ -187,15 +187,15 @@ TEST_F(Course, TheBayFitsTheVehicleAndAsksOncePerOccupationOfBothZones) {
   DriveTo(51);  // only the front marker is in
   EXPECT_TRUE(bus.heard.empty());
   DriveTo(50);
-  EXPECT_EQ(bus.heard, (Events{"CheckParking"}));
+  EXPECT_EQ(bus.heard, (Heard{"CheckParking"}));
   Step(30);
   DriveTo(50.2f, 1);
-  EXPECT_EQ(bus.heard, (Events{"CheckParking"})) << "staying in both zones asks no more";
+  EXPECT_EQ(bus.heard, (Heard{"CheckParking"})) << "staying in both zones asks no more";
 
   DriveTo(51);  // the rear marker leaves its zone
-  EXPECT_EQ(bus.heard, (Events{"CheckParking", "OutOfWaitPoint"}));
+  EXPECT_EQ(bus.heard, (Heard{"CheckParking", "OutOfWaitPoint"}));
   DriveTo(50);
-  EXPECT_EQ(bus.heard, (Events{"CheckParking", "OutOfWaitPoint", "CheckParking"}));
+  EXPECT_EQ(bus.heard, (Heard{"CheckParking", "OutOfWaitPoint", "CheckParking"}));
 }
 
 TEST_F(Course, EachZoneWaitsForItsOwnMarker) {
@@ -217,7 +217,7 @@ TEST_F(Course, NoCheckWhileARewindIsPendingThenOnTheFrameAfterItClears) {
   EXPECT_TRUE(bus.heard.empty());
   Run().isRewind = false;
   Step();
-  EXPECT_EQ(bus.heard, (Events{"CheckParking"}));
+  EXPECT_EQ(bus.heard, (Heard{"CheckParking"}));
   Step(20);
   EXPECT_EQ(bus.Count("CheckParking"), 1u);
 }
@@ -233,7 +233,7 @@ TEST_F(Course, TooFastInTheBayParksOnlyAfterLeavingAndComingBackSlowly) {
   DriveTo(50, 3);
   EXPECT_NEAR(car.speed(), 30.5f, 1e-4f);
   Step(10);
-  EXPECT_EQ(bus.heard, (Events{"CheckParking"}));
+  EXPECT_EQ(bus.heard, (Heard{"CheckParking"}));
 
   DriveTo(51, 3);  // the rear marker leaves
   body.SetVelocity(Vec3(-29.0f / 3.6f, 0, 0));

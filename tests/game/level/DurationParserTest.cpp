@@ -1,6 +1,7 @@
 // Level target times as designers type them: the accepted shapes, and the texts that must be
 // refused rather than read as some other duration.
 #include "game/level/DurationParser.h"
+#include "support/Ticks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,9 @@
 namespace pl {
 namespace {
 
-constexpr int64_t kSecond = DurationParser::kTicksPerSecond;
-constexpr int64_t kMinute = 60 * kSecond;
-constexpr int64_t kHour = 60 * kMinute;
+using test::kHour;
+using test::kMinute;
+using test::kSecond;
 constexpr int64_t kDay = 24 * kHour;
 
 struct Case {

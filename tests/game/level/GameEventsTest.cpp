@@ -27,7 +27,7 @@
 namespace pl {
 namespace {
 
-using test::Events;
+using test::Heard;
 
 // The driving scene's flow parts: the run state, the referee, the advert services, the dialog
 // table with the numbers the referee opens (2 pre-crash, 3 failed, 4 completed, 6 pause) and
@@ -57,8 +57,8 @@ constexpr const char* kGameScene = R"({"objects": [
      {"type": "BoxCollider", "size": [1.8, 1.4, 4]}]}]}
 ]})";
 
-const Events kFlowEvents = {"StopCar", "RestartByCollision", "StopGame",           "ResumeGame",
-                            "Rewind",  "RefreshCoins",       "RefreshCoinsAwarded"};
+const Heard kFlowEvents = {"StopCar", "RestartByCollision", "StopGame",           "ResumeGame",
+                           "Rewind",  "RefreshCoins",       "RefreshCoinsAwarded"};
 
 class GameFlow : public test::World {
  protected:
@@ -158,7 +158,7 @@ TEST_F(GameFlow, PenaltiesDownToTheThresholdFailACareerRunOnTheNextFrame) {
     for (int p : c.penalties) Penalty(p);
     EXPECT_TRUE(rec.heard.empty());
     Step();
-    EXPECT_EQ(rec.heard, c.fails ? (Events{"StopCar", "RestartByCollision"}) : Events{});
+    EXPECT_EQ(rec.heard, c.fails ? (Heard{"StopCar", "RestartByCollision"}) : Heard{});
     EXPECT_EQ(flow->failedDueToNegative, c.fails);
     EXPECT_EQ(Open(), c.fails ? std::vector<int>{2} : std::vector<int>{});
     Step(30);
@@ -199,7 +199,7 @@ TEST_F(GameFlow, TimeLimitFailsTheRunUnlessPaused) {
   rec.heard.clear();
   EventManager::Trigger("StopGame");
   // The charge is shown at once: the coin displays refresh inside the failure.
-  EXPECT_EQ(rec.heard, (Events{"StopCar", "RefreshCoins", "StopGame"}));
+  EXPECT_EQ(rec.heard, (Heard{"StopCar", "RefreshCoins", "StopGame"}));
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 400);
   EXPECT_EQ(Open(), (std::vector<int>{3}));
 }
@@ -209,7 +209,7 @@ TEST_F(GameFlow, PauseStopsTheRunAndResumeReleasesIt) {
   test::EventRecorder rec(kFlowEvents);
   flow->PauseGame();
   EXPECT_TRUE(flow->paused);
-  EXPECT_EQ(rec.heard, (Events{"StopCar", "StopGame"}));
+  EXPECT_EQ(rec.heard, (Heard{"StopCar", "StopGame"}));
   EXPECT_EQ(Open(), (std::vector<int>{6}));
   CarManager& car = *Obj("Car").GetComponent<CarManager>();
   EXPECT_TRUE(car.frozen());
@@ -218,7 +218,7 @@ TEST_F(GameFlow, PauseStopsTheRunAndResumeReleasesIt) {
   AudioListener::SetGlobalVolume(0.5f);
   flow->ResumeGame();
   EXPECT_FALSE(flow->paused);
-  EXPECT_EQ(rec.heard, (Events{"StopCar", "StopGame", "ResumeGame"}));
+  EXPECT_EQ(rec.heard, (Heard{"StopCar", "StopGame", "ResumeGame"}));
   EXPECT_EQ(dialogs->dialogsShowing, 0);
   EXPECT_TRUE(dialogs->canFadeOut);
   EXPECT_EQ(AudioListener::volume(), 1);
@@ -240,11 +240,11 @@ TEST_F(GameFlow, RewindAfterPenaltyFailureStartsTheCountAgain) {
   EXPECT_EQ(run->minusPointsWon, 0);
   EXPECT_EQ(run->pointsWon, 0);
   EXPECT_EQ(run->numberOfInfractions, 0);
-  EXPECT_EQ(rec.heard, (Events{"RefreshCoins"}));
+  EXPECT_EQ(rec.heard, (Heard{"RefreshCoins"}));
   EXPECT_EQ(dialogs->dialogsShowing, 0);
 
   NativeBridge::Report(NativeBridge::kFinished);
-  EXPECT_EQ(rec.heard, (Events{"RefreshCoins", "Rewind"}));
+  EXPECT_EQ(rec.heard, (Heard{"RefreshCoins", "Rewind"}));
   EventManager::Trigger("StopRewind");
   EXPECT_FALSE(run->isRewind);
 
@@ -267,13 +267,13 @@ TEST_F(GameFlow, RewindAfterACrashKeepsThePenaltiesTowardsTheThreshold) {
   EXPECT_EQ(run->minusPointsWon, -80);
   EXPECT_EQ(rec.Count("RefreshCoins"), 0u);
   NativeBridge::Report(NativeBridge::kSkipped);  // the rewind comes whatever the video did
-  EXPECT_EQ(rec.heard, (Events{"Rewind"}));
+  EXPECT_EQ(rec.heard, (Heard{"Rewind"}));
   EXPECT_EQ(Obj("Canvas/Tally").GetComponent<ui::Text>()->text, "70");
   EventManager::Trigger("StopRewind");
   EXPECT_EQ(run->pointsWon, 0);
   EXPECT_EQ(run->numberOfInfractions, 0);
   EXPECT_EQ(run->minusPointsWon, -80);
-  EXPECT_EQ(rec.heard, (Events{"Rewind", "RefreshCoins"}));
+  EXPECT_EQ(rec.heard, (Heard{"Rewind", "RefreshCoins"}));
   EXPECT_EQ(Obj("Canvas/Tally").GetComponent<ui::Text>()->text, "0")
       << "the driving screen's tally starts again with the points";
 
@@ -346,14 +346,14 @@ TEST_F(GameFlow, DoubleCashPaysThePointsOnceMore) {
   test::EventRecorder rec(kFlowEvents);
   NativeBridge::Report(NativeBridge::kFinished);
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 1120);
-  EXPECT_EQ(rec.heard, (Events{"RefreshCoins", "RefreshCoinsAwarded"}));
+  EXPECT_EQ(rec.heard, (Heard{"RefreshCoins", "RefreshCoinsAwarded"}));
 }
 
 TEST_F(GameFlow, LosingTheFocusMidRunPausesLikeThePauseButton) {
   test::EventRecorder rec(kFlowEvents);
   Application::NotifyFocusLost();
   EXPECT_TRUE(flow->paused);
-  EXPECT_EQ(rec.heard, (Events{"StopCar", "StopGame"}));
+  EXPECT_EQ(rec.heard, (Heard{"StopCar", "StopGame"}));
   EXPECT_EQ(Open(), (std::vector<int>{6}));
   EXPECT_TRUE(Obj("Car").GetComponent<CarManager>()->frozen());
 

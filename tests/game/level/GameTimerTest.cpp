@@ -10,14 +10,15 @@
 #include "game/core/StaticHelper.h"
 #include "game/level/DurationText.h"
 #include "support/EventRecorder.h"
+#include "support/Ticks.h"
 #include "support/World.h"
 
 namespace pl {
 namespace {
 
-constexpr int64_t kSecond = DurationText::kTicksPerSecond;
-constexpr int64_t kMillisecond = DurationText::kTicksPerMillisecond;
-constexpr int64_t kMinute = DurationText::kTicksPerMinute;
+using test::kMillisecond;
+using test::kMinute;
+using test::kSecond;
 
 TEST(DurationTextTest, FormatsMinutesSecondsAndHundredths) {
   struct Case {

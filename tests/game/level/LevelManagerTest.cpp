@@ -34,7 +34,7 @@ TEST_F(RestartMenu, CrashShowsItAndRewindHidesIt) {
   EXPECT_TRUE(Obj("RestartMenu").activeSelf());
   test::EventRecorder rec({"Rewind"});
   manager->Rewind();
-  EXPECT_EQ(rec.heard, (test::Events{"Rewind"}));
+  EXPECT_EQ(rec.heard, (test::Heard{"Rewind"}));
   EXPECT_FALSE(Obj("RestartMenu").activeSelf());
 }
 

@@ -15,15 +15,15 @@
 #include "game/core/StaticHelper.h"
 #include "game/level/DurationParser.h"
 #include "game/level/VehicleSelection.h"
+#include "support/Ticks.h"
 #include "support/World.h"
 
 namespace pl {
 namespace {
 
 using test::EventRecorder;
-using test::Events;
-
-constexpr int64_t kMinute = 60 * DurationParser::kTicksPerSecond;
+using test::Heard;
+using test::kMinute;
 
 // Five levels whose start markers stand 10 m apart along x; level 2 carries `level2Time`.
 std::string DrivingScene(const std::string& level2Time = "00:02:00") {
@@ -100,7 +100,7 @@ TEST_F(LevelStart, CareerPlaysTheSelectedLevelFromItsStartMarker) {
   EXPECT_EQ(Run().totalLevels, 5);
   EXPECT_EQ(Run().targetTime, 2 * kMinute);
   EXPECT_EQ(Run().levelPoints, 300);
-  EXPECT_EQ(bus.heard, (Events{"LevelsInitialized", "PlayerCarSpawned", "LevelSetup"}));
+  EXPECT_EQ(bus.heard, (Heard{"LevelsInitialized", "PlayerCarSpawned", "LevelSetup"}));
 
   SceneObject& van = Obj("Vehicles/Van");
   EXPECT_TRUE(van.activeSelf());
@@ -125,7 +125,7 @@ TEST_F(LevelStart, FreeDrivingStartsAtTheFreeModeMarkerWithNoTarget) {
   EventRecorder bus{"LevelsInitialized", "PlayerCarSpawned", "LevelSetup"};
   Load(DrivingScene(), "Game");
 
-  EXPECT_EQ(bus.heard, (Events{"LevelsInitialized", "PlayerCarSpawned", "LevelSetup"}));
+  EXPECT_EQ(bus.heard, (Heard{"LevelsInitialized", "PlayerCarSpawned", "LevelSetup"}));
   for (int n = 0; n < 5; ++n) {
     const std::string level = "Levels/Level " + std::to_string(n);
     EXPECT_TRUE(Obj(level).activeSelf()) << "free driving leaves the levels as the scene has them";
@@ -199,7 +199,7 @@ TEST_F(LevelStart, AStoredVehicleNumberWithoutAVehicleFallsBackToTheFirst) {
   LogCapture log;
   EventRecorder bus{"PlayerCarSpawned", "LevelSetup"};
   Load(DrivingScene(), "Game");
-  EXPECT_EQ(bus.heard, (Events{"PlayerCarSpawned", "LevelSetup"}));
+  EXPECT_EQ(bus.heard, (Heard{"PlayerCarSpawned", "LevelSetup"}));
   EXPECT_TRUE(Obj("Vehicles/Hatchback").activeSelf());
   EXPECT_EQ(log.Count("selected_vehicle 2"), 1u);
   EXPECT_EQ(SaveSystem::GetSelectedVehicle(), 0);

@@ -16,7 +16,7 @@ namespace pl {
 namespace {
 
 using test::EventRecorder;
-using test::Events;
+using test::Heard;
 
 constexpr const char* kSpawnScene = R"({"objects": [
   {"name": "GameManager", "components": [{"type": "StaticHelper"}]},
@@ -76,7 +76,7 @@ TEST_F(VehicleSpawner, CreatesTheVehicleOfTheNamedOrNumberedType) {
       EXPECT_EQ(vehicle.name(), c.created);
       EXPECT_TRUE(vehicle.activeInHierarchy());
       EXPECT_EQ(PlayerVehicleSpawner::Vehicle(), vehicle.GetComponent<CarManager>());
-      EXPECT_EQ(bus.heard, (Events{"PlayerCarSpawned"}));
+      EXPECT_EQ(bus.heard, (Heard{"PlayerCarSpawned"}));
     } else {
       EXPECT_EQ(Spawned(), 0u);
       EXPECT_TRUE(bus.heard.empty());

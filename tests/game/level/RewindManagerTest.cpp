@@ -33,7 +33,7 @@ PL_COMPONENT(RewindTestMover)
 
 namespace {
 
-using test::Events;
+using test::Heard;
 
 constexpr float kStep = 0.02f;  // seconds: one frame of this length runs one physics step
 
@@ -97,7 +97,7 @@ TEST_F(Rewind, ACrashAfterTwoSecondsWindsBackToWhereRecordingStarted) {
   // Both objects recorded the same steps and end together: one pose per step, then the step
   // that finds the history empty.
   EXPECT_EQ(StepsUntilStopRewind(rec, 2), 101);
-  EXPECT_EQ(rec.heard, (Events{"StartRewind", "StartRewind", "StopRewind", "StopRewind"}));
+  EXPECT_EQ(rec.heard, (Heard{"StartRewind", "StartRewind", "StopRewind", "StopRewind"}));
   EXPECT_FALSE(car->isRewinding());
   EXPECT_LT(glm::distance(CarPosition(), start), 1e-4f);
   EXPECT_LT(math::Angle(Obj("Car").transform().rotation(), startRotation), 0.01f);
@@ -155,9 +155,9 @@ TEST_F(Rewind, TheHistoryLengthFollowsTheRecordTime) {
 TEST_F(Rewind, AnEmptyHistoryStopsOnTheNextPhysicsStep) {
   test::EventRecorder rec({"StartRewind", "StopRewind"});
   car->StartRewind();
-  EXPECT_EQ(rec.heard, (Events{"StartRewind"}));
+  EXPECT_EQ(rec.heard, (Heard{"StartRewind"}));
   PhysicsSteps(1);
-  EXPECT_EQ(rec.heard, (Events{"StartRewind", "StopRewind"}));
+  EXPECT_EQ(rec.heard, (Heard{"StartRewind", "StopRewind"}));
   EXPECT_FALSE(car->isRewinding());
 }
 

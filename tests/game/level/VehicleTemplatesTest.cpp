@@ -193,7 +193,7 @@ TEST_F(VehicleTemplates, ACrashStopsTheVehicleAndARewindTakesItBackToWhereItSetO
     Car().SetThrottle(1);
     int frames = 0;
     for (; frames < 600 && bus.heard.empty(); ++frames) Step();
-    ASSERT_EQ(bus.heard, test::Events{"RestartByCollision"});
+    ASSERT_EQ(bus.heard, test::Heard{"RestartByCollision"});
     ASSERT_LT(frames, 290) << "the recording (5 s) must still hold the start";
     CarManager& manager = *Vehicle().GetComponent<CarManager>();
     EXPECT_TRUE(manager.frozen());
@@ -204,7 +204,7 @@ TEST_F(VehicleTemplates, ACrashStopsTheVehicleAndARewindTakesItBackToWhereItSetO
     Car().SetThrottle(0);
     EventManager::Trigger("Rewind");
     for (int i = 0; i < 400 && bus.Count("StopRewind") == 0; ++i) Step();
-    EXPECT_EQ(bus.heard, (test::Events{"RestartByCollision", "StartRewind", "StopRewind"}));
+    EXPECT_EQ(bus.heard, (test::Heard{"RestartByCollision", "StartRewind", "StopRewind"}));
     EXPECT_LT(glm::distance(Vehicle().transform().position(), start), 0.05f);
     EXPECT_FALSE(manager.frozen());
     EXPECT_EQ(Car().maxEngineSoundVolume, CarManager::kEngineVolume);

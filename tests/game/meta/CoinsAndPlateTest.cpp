@@ -195,7 +195,7 @@ TEST_F(CoinsAndPlate, AFailedRefreshLeavesTheDisplayAndTheDispatchGoingOn) {
   EXPECT_EQ(TextOf("Canvas/Coins"), "1250");
   EXPECT_EQ(TextOf("Canvas/Plate"), "PARK 1");
   EXPECT_EQ(TextOf("Canvas/Tally"), "60") << "the tally needs no store";
-  EXPECT_EQ(rec.heard, (test::Events{"RefreshCoins", "RefreshPlate"}))
+  EXPECT_EQ(rec.heard, (test::Heard{"RefreshCoins", "RefreshPlate"}))
       << "listeners after a failed refresh still run";
 
   // Without a run state the tally keeps its figure.

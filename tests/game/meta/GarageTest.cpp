@@ -251,7 +251,7 @@ TEST_F(Garage, WatchedVideosUnlockWithoutTouchingTheCoins) {
     selector().Next();
     ASSERT_EQ(TextOf("Canvas/Videos"), "WATCH  3  MORE");
     test::EventRecorder heard(
-        test::Events{std::string(Events::UnlockVehicleVideo), std::string(Events::RefreshCoins)});
+        test::Heard{std::string(Events::UnlockVehicleVideo), std::string(Events::RefreshCoins)});
     for (int left : {2, 1}) {
       FreeCoinsVideo::instance()->ClickWatchUnlockVehicleVideo();
       NativeBridge::Report("HandleRewardedCallbackFinished");

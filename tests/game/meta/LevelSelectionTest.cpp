@@ -332,12 +332,12 @@ TEST_F(Shop, TheBuyDialogOpensOnlyWhenTheBalanceCoversThePrice) {
 TEST_F(Shop, ConfirmingChargesThePriceOnceAndHidesTheOffer) {
   Open(2500);
   test::EventRecorder heard(
-      test::Events{std::string(Events::RefreshCoins), std::string(Events::RefreshUI)});
+      test::Heard{std::string(Events::RefreshCoins), std::string(Events::RefreshUI)});
   Tap("Canvas/Buy");
   Confirm();
   EXPECT_EQ(SaveSystem::GetCurrentPoints(), 500);
   EXPECT_TRUE(SaveSystem::IsVehicleUnlocked(2));
-  EXPECT_EQ(heard.heard, (test::Events{"RefreshCoins", "RefreshUI"}));
+  EXPECT_EQ(heard.heard, (test::Heard{"RefreshCoins", "RefreshUI"}));
   EXPECT_FALSE(dialogs().IsShowing());
   EXPECT_FALSE(Obj("Canvas/Buy").activeSelf()) << "an owned vehicle is not offered";
 }

@@ -18,18 +18,19 @@
 #include "game/meta/StarsController.h"
 #include "game/meta/UI_Controlls_RewindHide.h"
 #include "support/EventRecorder.h"
+#include "support/Ticks.h"
 #include "support/World.h"
 
 namespace pl {
 namespace {
 
-constexpr int64_t kSecond = DurationText::kTicksPerSecond;
-constexpr int64_t kMillisecond = DurationText::kTicksPerMillisecond;
-constexpr int64_t kMinute = DurationText::kTicksPerMinute;
+using test::kMillisecond;
+using test::kMinute;
+using test::kSecond;
 
 // The driving scene's result dialogs as the game authors them: panels inactive until the game
 // flow opens them, UI_DoubleCash on an always-active object.
-constexpr const char* kGameScene = R"({"objects": [
+constexpr const char* kResultsScene = R"({"objects": [
   {"name": "GameManager", "components": [
     {"type": "StaticHelper"},
     {"type": "UI_DoubleCash", "doubleCashButton": "Completed/DoubleCash"}]},
@@ -64,7 +65,7 @@ class ResultScreens : public test::World {
     World::TearDown();
     PreferencesStore::Install(nullptr);
   }
-  void LoadGame(const char* json = kGameScene) {
+  void LoadGame(const char* json = kResultsScene) {
     Load(json, "Game");
     Step();
     run = StaticHelper::instance();
@@ -233,7 +234,7 @@ TEST_F(ResultScreens, PedalsHideWhileTheGameIsStoppedAndComeBackWithPlay) {
 }
 
 TEST_F(ResultScreens, WithoutUI_DoubleCashTheSettlementWritesNothingAndNamesTheFault) {
-  std::string scene = kGameScene;
+  std::string scene = kResultsScene;
   const std::string doubleCash =
       R"({"type": "UI_DoubleCash", "doubleCashButton": "Completed/DoubleCash"})";
   scene.replace(scene.find(doubleCash), doubleCash.size(), R"({"type": "Text"})");

@@ -19,7 +19,7 @@ namespace pl {
 namespace {
 
 using test::EventRecorder;
-using test::Events;
+using test::Heard;
 using test::Xp;
 using test::XpLog;
 
@@ -140,7 +140,7 @@ TEST_F(XpFeed, BooksPenaltiesAwardsAndZeroAsTheirSignSays) {
     EXPECT_EQ(Run().numberOfInfractions, c.infractions);
     EXPECT_EQ(Run().minusPointsWon, c.minus);
     EXPECT_EQ(Buzzing(), c.sound);
-    EXPECT_EQ(bus.heard, (Events{"RefreshCoins"}));
+    EXPECT_EQ(bus.heard, (Heard{"RefreshCoins"}));
     EXPECT_EQ(Line(), c.line) << "a verdict is shown whatever its points";
     EXPECT_EQ(test::XpRecords(), (XpLog{{c.line, c.points}}));
   }

@@ -76,7 +76,7 @@ TEST_F(StopSigns, StoppingInsideEarnsAHundredAtOnceAndEndsTheArea) {
   EXPECT_FALSE(AreaActive());
   DriveUntil(36, 20);
   EXPECT_EQ(XpRecords(), XpLog{kStopped}) << "nothing more on leaving";
-  EXPECT_EQ(bus.heard, (test::Events{"CheckSpeed", "SpeedStopped"}));
+  EXPECT_EQ(bus.heard, (test::Heard{"CheckSpeed", "SpeedStopped"}));
   EXPECT_EQ(Run().pointsWon, 100);
 }
 

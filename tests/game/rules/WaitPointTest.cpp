@@ -125,7 +125,7 @@ TEST_F(WaitPoints, ShowsThreeTwoOneAndMovesOnExactlyThreeSecondsAfterBothZonesHo
   }
   Step();  // 3 s
   EXPECT_EQ(Course().currentIndex(), 2);
-  EXPECT_EQ(heard.heard, test::Events{"ManualTriggerCheckpoint"});
+  EXPECT_EQ(heard.heard, test::Heard{"ManualTriggerCheckpoint"});
   EXPECT_EQ(Shown(), "") << "0 is never seen";
   EXPECT_FALSE(Obj(_waitPoint).activeSelf());
   EXPECT_EQ(Run().lastCheckpoint, 2);

@@ -15,7 +15,7 @@ using test::HeardEvents;
 using test::Names;
 using test::RecordingAdBridge;
 
-constexpr const char* kAdsScene =
+constexpr const char* kFreeCoinsScene =
     R"({"objects": [{"name": "Ads", "components": [{"type": "AdsSystemController"},
                                                     {"type": "FreeCoinsVideo"}]}]})";
 
@@ -71,7 +71,7 @@ TEST_F(FreeCoinsVideoTest, WhatEachVideoEarnsForEachReport) {
       {"double cash, skipped", doubleCash, kSkipped, {}, 0},
   };
   for (const Case& c : cases) {
-    Load(kAdsScene);
+    Load(kFreeCoinsScene);
     SaveSystem::AddPoints(1000, true);
     RecordingAdBridge::calls.clear();
     c.start(Video());
@@ -95,7 +95,7 @@ TEST_F(FreeCoinsVideoTest, WhatEachVideoEarnsForEachReport) {
 }
 
 TEST_F(FreeCoinsVideoTest, PaidCoinsAreClearedSoASecondFinishedPaysNothing) {
-  Load(kAdsScene);
+  Load(kFreeCoinsScene);
   Video().ClickWatchVideo(300);
   Video().HandleRewardedCallbackFinished();
   EXPECT_EQ(Video().freeCoinsPoints, 0);
@@ -122,7 +122,7 @@ TEST_F(FreeCoinsVideoTest, WhenNoVideoCanBeStartedItAnswersAtOnceAsFailed) {
   for (const Case& c : cases) {
     RemoteSettings::rewardedVideoNetwork = c.network;
     RecordingAdBridge::answer = c.bridgeAnswers;
-    Load(kAdsScene);
+    Load(kFreeCoinsScene);
     RecordingAdBridge::calls.clear();
     HeardEvents events(kEvents);
 
@@ -210,7 +210,7 @@ TEST_F(FreeCoinsVideoTest, AVideoThatNeverReportsIsTakenAsFailedAfterAMinute) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Load(kAdsScene);
+    Load(kFreeCoinsScene);
     Step();
     HeardEvents heard(kEvents);
     AdsSystemController::instance()->ShowRewardedVideo();  // the rewind video
@@ -232,7 +232,7 @@ TEST_F(FreeCoinsVideoTest, AVideoThatNeverReportsIsTakenAsFailedAfterAMinute) {
 
 // A late report is the timed-out video's only: the next video's report is honoured.
 TEST_F(FreeCoinsVideoTest, AfterALateReportTheNextVideoPaysAsUsual) {
-  Load(kAdsScene);
+  Load(kFreeCoinsScene);
   Step();
   SaveSystem::AddPoints(100, true);
   Video().ClickWatchVideo(300);

@@ -230,7 +230,7 @@ TEST_F(PromotionTest, TheFirstSocialClickPaysOnce) {
   EXPECT_FALSE(SaveSystem::IsRewarded("Facebook"));
   EXPECT_FALSE(Obj("Canvas/Instagram/Badge").activeSelf());
   EXPECT_EQ(label.anchoredPosition, Vec2(12, 0));
-  EXPECT_EQ(heard.heard, (test::Events{"RefreshCoins"}));
+  EXPECT_EQ(heard.heard, (test::Heard{"RefreshCoins"}));
 
   button.Click();
   EXPECT_EQ(browser.opened.size(), 2u);

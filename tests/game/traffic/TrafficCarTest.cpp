@@ -143,7 +143,7 @@ TEST_F(TrafficCar, FreezesOnACrashAndRunsBackOnTheRewindWithoutSensorControlUnti
 
   test::EventRecorder rec{"StartRewind", "StopRewind"};
   EventManager::Trigger(Events::Rewind);
-  EXPECT_EQ(rec.heard, (test::Events{"StartRewind"}));
+  EXPECT_EQ(rec.heard, (test::Heard{"StartRewind"}));
   EXPECT_FALSE(follower->isPaused()) << "the rewind sets it moving";
   EXPECT_TRUE(radar->_isRewind);
   PutAhead("Player", 2);  // nothing the sensor sees changes the speed now
