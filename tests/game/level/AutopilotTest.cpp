@@ -256,8 +256,9 @@ std::string Bay(float x, float z, float yaw, float zoneWidth = 2.6f) {
 // The real Car on flat ground at the origin facing +z, the run state, the XP feed, the gas
 // control, the seat-belt and indicator buttons, and a course of `checkpoints` (object texts)
 // with the bay `bay`; `extra` adds objects.
-std::string Scene(const std::string& checkpoints, const std::string& list, const std::string& bay,
-                  const std::string& extra = "", bool autopilotAimsAtSolid = false) {
+std::string CourseScene(const std::string& checkpoints, const std::string& list,
+                        const std::string& bay, const std::string& extra = "",
+                        bool autopilotAimsAtSolid = false) {
   return std::string(R"({"objects": [
     {"name": "GameManager", "components": [{"type": "StaticHelper"}, {"type": "MessageDialog"}]},
     {"name": "Ground", "transform": {"position": [0, -0.5, 0]},
@@ -338,7 +339,7 @@ TEST_F(AutopilotDrive, DrivesTheCourseObeyingItsRulesAndParksNoseFirst) {
     {"name": "Slow Down", "transform": {"position": [45, 0, 52]}, "components": [
        {"type": "BoxCollider", "isTrigger": true, "size": [2, 3, 7]},
        {"type": "Instruction", "_instructionType": "SlowDown"}]})";
-  Load(Scene(checkpoints, list, Bay(70, 52, 90), extra), "Game");
+  Load(CourseScene(checkpoints, list, Bay(70, 52, 90), extra), "Game");
   EventRecorder bus{"CarMoved", "ManualTriggerCheckpoint", "CheckParking", "SuccessfulParking"};
 
   // Speeds: the top, the top from a second after the instruction showed until it fades, and
@@ -385,7 +386,8 @@ TEST_F(AutopilotDrive, DrivesTheCourseObeyingItsRulesAndParksNoseFirst) {
 TEST_F(AutopilotDrive, BacksIntoABayWhoseFrontZoneFacesTheApproach) {
   // One gate up the road; the bay lies to its right with its front zone towards the road. The
   // on-screen controls, untouched, keep writing rest to the car.
-  Load(Scene(Gate("Checkpoint 1", 0, 12, 0), R"("Course/Checkpoint 1")", Bay(7, 32, -90)), "Game");
+  Load(CourseScene(Gate("Checkpoint 1", 0, 12, 0), R"("Course/Checkpoint 1")", Bay(7, 32, -90)),
+       "Game");
   Obj("HUD").AddComponent<IdleControls>().car.Reset(&Car());
   EventRecorder bus{"SuccessfulParking"};
   bool reversed = false;
@@ -404,8 +406,9 @@ TEST_F(AutopilotDrive, StoppedWithAMarkerOutsideItsZoneItPullsOutAndTriesAgain) 
   // The course is over at once (the car starts in its only gate) and the bay lies close ahead,
   // 1.6 m to the side, with zones only 0.9 m wide: the first, slanted try stops the front
   // marker beside its zone.
-  Load(Scene(Gate("Checkpoint 1", 0, 0, 0), R"("Course/Checkpoint 1")", Bay(1.6f, 6, 0, 0.9f)),
-       "Game");
+  Load(
+      CourseScene(Gate("Checkpoint 1", 0, 0, 0), R"("Course/Checkpoint 1")", Bay(1.6f, 6, 0, 0.9f)),
+      "Game");
   EventRecorder bus{"CheckParking", "SuccessfulParking"};
   LogCapture log;
   Log::SetLevel(LogLevel::Debug);
@@ -423,7 +426,8 @@ TEST_F(AutopilotDrive, StoppedWithAMarkerOutsideItsZoneItPullsOutAndTriesAgain) 
 TEST_F(AutopilotDrive, AimingAtASolidCrashesIntoIt) {
   const std::string cone = R"({"name": "Cone", "transform": {"position": [3, 0.4, 20]},
     "components": [{"type": "BoxCollider", "size": [0.5, 0.8, 0.5]}]})";
-  Load(Scene(Gate("Checkpoint 1", 0, 40, 0), R"("Course/Checkpoint 1")", Bay(0, 60, 0), cone, true),
+  Load(CourseScene(Gate("Checkpoint 1", 0, 40, 0), R"("Course/Checkpoint 1")", Bay(0, 60, 0), cone,
+                   true),
        "Game");
   EventRecorder bus{"RestartByCollision"};
   ASSERT_TRUE(RunUntil(bus, "RestartByCollision", 20, [] {}));
