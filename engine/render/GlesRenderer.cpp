@@ -110,10 +110,11 @@ void main() {
   if (base.a < 0.5) discard;
 #endif
 #ifdef SHADOW
-  // Beyond the shadow distance the map is not read at all.
+  // Beyond the shadow distance, and on faces the sun does not reach (their light is the
+  // same either way), the map is not read at all.
   float fade = vFog * uShadowFade.x + uShadowFade.y;
   vec3 light = vLight + uSunColor * vSun;
-  if (fade < 1.0) {
+  if (fade < 1.0 && vSun > 0.0) {
 #ifdef PCF4
     // Four bilinear depth comparisons a texel apart: a soft 3x3 filter around the pixel.
     float d = uShadowParams.x;
