@@ -17,9 +17,9 @@ cmake --build --preset asan -j "$(nproc)" --target $(printf 'fuzz_%s ' "${target
 
 declare -A seeds=([SceneLoader]="content/scenes content/templates" [ScriptedInput]="tests/replays")
 export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-status=0
-for t in "${targets[@]}"; do
-  work=build/asan/fuzz-work/$t
+# One target's run; a finding fails it.
+fuzz_one() {
+  local t=$1 work=build/asan/fuzz-work/$1
   mkdir -p "$work" "fuzz/corpus/$t"
   # shellcheck disable=SC2086
   if build/asan/fuzz/fuzz_$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
@@ -27,8 +27,24 @@ for t in "${targets[@]}"; do
       "$work" "fuzz/corpus/$t" ${seeds[$t]:-} > "build/asan/fuzz-work/$t.log" 2>&1; then
     echo "$t: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/asan/fuzz-work/$t.log" | grep -o '[0-9]*$') runs, no finding"
   else
-    status=1
     echo "$t: FINDING (see build/asan/fuzz-work/$t.log and fuzz/corpus/$t/finding-*)"
+    return 1
   fi
+}
+
+# The targets run side by side, as many at once as there are cores (each is one process).
+status=0
+running=0
+for t in "${targets[@]}"; do
+  if ((running >= $(nproc))); then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  fuzz_one "$t" &
+  running=$((running + 1))
+done
+while ((running > 0)); do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libsdl2-image-dev fonts-dejavu-core
   libfontconfig-dev libfreetype-dev libharfbuzz-dev libbullet-dev libopenal-dev libglm-dev
   nlohmann-json3-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev libspdlog-dev libcli11-dev libcpp-httplib-dev xvfb imagemagick
-  clang-format clang-tidy ccache
+  clang-format clang-tidy ccache lld
   clang-14 libclang-rt-14-dev openssl
 )
 
