@@ -33,10 +33,11 @@ fuzz_one() {
 }
 
 # The targets run side by side, as many at once as there are cores (each is one process).
+cores=$(nproc)
 status=0
 running=0
 for t in "${targets[@]}"; do
-  if ((running >= $(nproc))); then
+  if ((running >= cores)); then
     wait -n || status=1
     running=$((running - 1))
   fi

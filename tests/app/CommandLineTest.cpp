@@ -1,10 +1,8 @@
 // Runs the real parkline binary and checks its exit codes and trace.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -1,10 +1,8 @@
 // The content side of the parkline binary: --validate, --format and --format-check over a
 // content folder, where content is read from, and a headless run ending on a content error.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -3,7 +3,6 @@
 // reads what the run left behind: its trace (one JSON object a line) and its SQLite store.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>

@@ -2,9 +2,6 @@
 // scripted session, and the real program runs it headless.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 

@@ -4,10 +4,7 @@
 // each steering option lays the controls out without overlaps.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
