@@ -14,7 +14,7 @@ struct BridgeState {
   std::string receiver;
 };
 
-BridgeState& S() {
+BridgeState& Bridge() {
   static BridgeState state;
   return state;
 }
@@ -33,17 +33,17 @@ Component* FindReceiver(const SceneObject& o, const ComponentType& type) {
 
 void TraceReport(std::string_view operation, bool delivered) {
   Trace::Write("bridge",
-               {{"report", operation}, {"receiver", S().receiver}, {"delivered", delivered}});
+               {{"report", operation}, {"receiver", Bridge().receiver}, {"delivered", delivered}});
 }
 
 }  // namespace
 
 void NativeBridge::Install(std::unique_ptr<NativeBridge> bridge) {
-  S().bridge = std::move(bridge);
+  Bridge().bridge = std::move(bridge);
 }
 
 NativeBridge& NativeBridge::Current() {
-  BridgeState& s = S();
+  BridgeState& s = Bridge();
   if (!s.bridge) s.bridge = std::make_unique<DesktopBridge>();
   return *s.bridge;
 }
@@ -59,15 +59,15 @@ bool NativeBridge::CallArg(std::string_view method, std::string_view arg) {
 }
 
 void NativeBridge::SetReceiver(std::string_view componentType) {
-  S().receiver = std::string(componentType);
+  Bridge().receiver = std::string(componentType);
 }
 
 const std::string& NativeBridge::receiver() {
-  return S().receiver;
+  return Bridge().receiver;
 }
 
 bool NativeBridge::Report(std::string_view operation) {
-  const std::string& name = S().receiver;
+  const std::string& name = Bridge().receiver;
   Scene* scene = SceneManager::ActiveScene();
   const ComponentType* type = name.empty() ? nullptr : ComponentRegistry::Find(name);
   Component* target = nullptr;

@@ -18,7 +18,7 @@ struct DeviceState {
   bool headless = false;
 };
 
-DeviceState& S() {
+DeviceState& Device() {
   static DeviceState state;
   return state;
 }
@@ -30,7 +30,7 @@ bool EnvIs(const char* name, const char* value) {
 
 void Install(std::unique_ptr<AudioBackend> backend) {
   AudioDevice::Close();
-  S().backend = std::move(backend);
+  Device().backend = std::move(backend);
 }
 
 }  // namespace
@@ -62,51 +62,51 @@ void AudioDevice::OpenNull() {
 }
 
 void AudioDevice::Close() {
-  if (!S().backend) return;
-  S().backend.reset();
-  S().generation++;
+  if (!Device().backend) return;
+  Device().backend.reset();
+  Device().generation++;
 }
 
 bool AudioDevice::isOpen() {
-  return S().backend != nullptr;
+  return Device().backend != nullptr;
 }
 bool AudioDevice::isNull() {
-  return S().backend && S().backend->isNull();
+  return Device().backend && Device().backend->isNull();
 }
 std::string_view AudioDevice::name() {
-  return S().backend ? S().backend->name() : "";
+  return Device().backend ? Device().backend->name() : "";
 }
 
 void AudioDevice::SetHeadless(bool headless) {
-  S().headless = headless;
+  Device().headless = headless;
 }
 
 bool AudioDevice::headless() {
-  return S().headless || EnvIs("PARKLINE_AUDIO", "null") || EnvIs("SDL_AUDIODRIVER", "dummy");
+  return Device().headless || EnvIs("PARKLINE_AUDIO", "null") || EnvIs("SDL_AUDIODRIVER", "dummy");
 }
 
 float AudioDevice::listenerGain() {
-  return S().backend ? S().backend->listenerGain() : 0.0f;
+  return Device().backend ? Device().backend->listenerGain() : 0.0f;
 }
 int AudioDevice::voicesInUse() {
-  return S().backend ? S().backend->voicesInUse() : 0;
+  return Device().backend ? Device().backend->voicesInUse() : 0;
 }
 
 int AudioDevice::voicesSounding() {
   int n = 0;
-  for (int v = 0; S().backend && v < AudioBackend::kVoiceCount; ++v) {
-    n += S().backend->IsVoiceSounding(v) ? 1 : 0;
+  for (int v = 0; Device().backend && v < AudioBackend::kVoiceCount; ++v) {
+    n += Device().backend->IsVoiceSounding(v) ? 1 : 0;
   }
   return n;
 }
 
 AudioBackend& AudioDevice::backend() {
-  if (!S().backend) Open();
-  return *S().backend;
+  if (!Device().backend) Open();
+  return *Device().backend;
 }
 
 uint32_t AudioDevice::generation() {
-  return S().generation;
+  return Device().generation;
 }
 
 }  // namespace pl

@@ -47,7 +47,7 @@ float KeyAxis(Key a, Key b) {
 
 // An action the game defined drives the axis; without one, the built-in keys (and the
 // controller's A for the handbrake) do.
-float Action(std::string_view name, Key a, Key b) {
+float ActionAxis(std::string_view name, Key a, Key b) {
   if (const std::optional<int> action = InputBindings::Find(name))
     return InputBindings::Held(*action) ? 1.0f : 0.0f;
   return KeyAxis(a, b);
@@ -56,12 +56,13 @@ float Action(std::string_view name, Key a, Key b) {
 float KeyboardAxis(Axis axis) {
   switch (axis) {
     case Axis::Throttle:
-      return Action("gas", Key::Up, Key::W);
+      return ActionAxis("gas", Key::Up, Key::W);
     case Axis::Brake:
-      return Action("brake", Key::Down, Key::S);
+      return ActionAxis("brake", Key::Down, Key::S);
     case Axis::Steer:
     case Axis::Tilt:
-      return Action("steer_right", Key::Right, Key::D) - Action("steer_left", Key::Left, Key::A);
+      return ActionAxis("steer_right", Key::Right, Key::D) -
+             ActionAxis("steer_left", Key::Left, Key::A);
     case Axis::Handbrake:
       if (const std::optional<int> action = InputBindings::Find("handbrake"))
         return InputBindings::Held(*action) ? 1.0f : 0.0f;

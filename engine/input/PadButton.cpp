@@ -6,7 +6,7 @@ namespace pl {
 
 namespace {
 
-constexpr std::array<std::string_view, kPadButtonCount> kNames = {
+constexpr std::array<std::string_view, kPadButtonCount> kPadNames = {
     "A",
     "B",
     "X",
@@ -28,12 +28,12 @@ constexpr std::array<std::string_view, kPadButtonCount> kNames = {
 
 std::string_view PadButtonName(PadButton button) {
   const auto i = static_cast<size_t>(button);
-  return i < kNames.size() ? kNames[i] : std::string_view("?");
+  return i < kPadNames.size() ? kPadNames[i] : std::string_view("?");
 }
 
 std::optional<PadButton> PadButtonFromName(std::string_view name) {
-  for (size_t i = 0; i < kNames.size(); ++i) {
-    if (kNames[i] == name) return static_cast<PadButton>(i);
+  for (size_t i = 0; i < kPadNames.size(); ++i) {
+    if (kPadNames[i] == name) return static_cast<PadButton>(i);
   }
   return std::nullopt;
 }

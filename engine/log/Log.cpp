@@ -17,13 +17,13 @@ struct LogState {
   std::shared_ptr<spdlog::logger> logger;
 };
 
-LogState& State() {
+LogState& Logging() {
   static LogState state;
   return state;
 }
 
 spdlog::logger& Logger() {
-  LogState& s = State();
+  LogState& s = Logging();
   if (!s.logger) {
     s.logger = spdlog::stderr_color_mt("parkline");
     s.logger->set_pattern("[%^%l%$] %v");
@@ -49,15 +49,15 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 }  // namespace
 
 bool Log::Enabled(LogLevel level) {
-  return level >= State().level;
+  return level >= Logging().level;
 }
 
 void Log::SetLevel(LogLevel level) {
-  State().level = level;
+  Logging().level = level;
 }
 
 void Log::SetConsole(bool on) {
-  State().console = on;
+  Logging().console = on;
 }
 
 const char* Log::LevelName(LogLevel level) {
@@ -75,7 +75,7 @@ const char* Log::LevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  LogState& s = State();
+  LogState& s = Logging();
   if (!Enabled(level)) return;
   if (s.console) Logger().log(ToSpd(level), "{}", text);
   if (Trace::Enabled()) Trace::Write("log", {{"level", LevelName(level)}, {"text", text}});
@@ -83,11 +83,11 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 LogCapture::LogCapture() {
-  State().captures.push_back(this);
+  Logging().captures.push_back(this);
 }
 
 LogCapture::~LogCapture() {
-  auto& v = State().captures;
+  auto& v = Logging().captures;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 

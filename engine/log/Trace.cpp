@@ -16,7 +16,7 @@ struct TraceState {
   std::vector<Trace::Tap> taps;
 };
 
-TraceState& State() {
+TraceState& Tracer() {
   static TraceState state;
   return state;
 }
@@ -41,7 +41,7 @@ void AppendDouble(std::string& out, double v) {
 
 bool Trace::OpenFile(const std::string& path) {
   Close();
-  TraceState& s = State();
+  TraceState& s = Tracer();
   s.file = std::fopen(path.c_str(), "w");
   if (!s.file) {
     Log::Error("Cannot open trace file {}", path);
@@ -52,34 +52,34 @@ bool Trace::OpenFile(const std::string& path) {
 }
 
 void Trace::Close() {
-  TraceState& s = State();
+  TraceState& s = Tracer();
   if (s.file) std::fclose(s.file);
   s.file = nullptr;
 }
 
 void Trace::StartCapture() {
-  State().capturing = true;
-  State().captured.clear();
+  Tracer().capturing = true;
+  Tracer().captured.clear();
 }
 
 void Trace::StopCapture() {
-  State().capturing = false;
-  State().captured.clear();
+  Tracer().capturing = false;
+  Tracer().captured.clear();
 }
 
 const std::vector<std::string>& Trace::Captured() {
-  return State().captured;
+  return Tracer().captured;
 }
 
 void Trace::AddTap(Tap tap) {
-  State().taps.push_back(std::move(tap));
+  Tracer().taps.push_back(std::move(tap));
 }
 void Trace::ClearTaps() {
-  State().taps.clear();
+  Tracer().taps.clear();
 }
 
 bool Trace::Enabled() {
-  return State().file || State().capturing || !State().taps.empty();
+  return Tracer().file || Tracer().capturing || !Tracer().taps.empty();
 }
 
 void Trace::AppendEscaped(std::string& out, std::string_view text) {
@@ -114,7 +114,7 @@ void Trace::AppendEscaped(std::string& out, std::string_view text) {
 }
 
 void Trace::Write(std::string_view kind, std::initializer_list<TraceField> fields) {
-  TraceState& s = State();
+  TraceState& s = Tracer();
   for (size_t i = 0; i < s.taps.size(); ++i) s.taps[i](kind, fields);
   if (!s.file && !s.capturing) return;
   std::string& out = s.line;

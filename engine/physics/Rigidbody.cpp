@@ -42,7 +42,7 @@ RigidbodyConstraints ConstraintFromName(const Json& j) {
   throw FieldError("expects one of " + names + " or an array of them, got " + DescribeJson(j));
 }
 
-float Axis(RigidbodyConstraints set, RigidbodyConstraints flag) {
+float FreeFactor(RigidbodyConstraints set, RigidbodyConstraints flag) {
   return HasAll(set, flag) ? 0.f : 1.f;
 }
 
@@ -96,12 +96,12 @@ void Rigidbody::ApplySettings() {
   }
   b.setDamping(std::clamp(_drag, 0.f, 1.f), std::clamp(_angularDrag, 0.f, 1.f));
   using C = RigidbodyConstraints;
-  b.setLinearFactor(btVector3(Axis(_constraints, C::FreezePositionX),
-                              Axis(_constraints, C::FreezePositionY),
-                              Axis(_constraints, C::FreezePositionZ)));
-  b.setAngularFactor(btVector3(Axis(_constraints, C::FreezeRotationX),
-                               Axis(_constraints, C::FreezeRotationY),
-                               Axis(_constraints, C::FreezeRotationZ)));
+  b.setLinearFactor(btVector3(FreeFactor(_constraints, C::FreezePositionX),
+                              FreeFactor(_constraints, C::FreezePositionY),
+                              FreeFactor(_constraints, C::FreezePositionZ)));
+  b.setAngularFactor(btVector3(FreeFactor(_constraints, C::FreezeRotationX),
+                               FreeFactor(_constraints, C::FreezeRotationY),
+                               FreeFactor(_constraints, C::FreezeRotationZ)));
   b.updateInertiaTensor();
 }
 
@@ -130,10 +130,10 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
   ApplySettings();
   // A locked axis also loses the motion it had.
   using C = RigidbodyConstraints;
-  Vec3 lin(Axis(constraints, C::FreezePositionX), Axis(constraints, C::FreezePositionY),
-           Axis(constraints, C::FreezePositionZ));
-  Vec3 ang(Axis(constraints, C::FreezeRotationX), Axis(constraints, C::FreezeRotationY),
-           Axis(constraints, C::FreezeRotationZ));
+  Vec3 lin(FreeFactor(constraints, C::FreezePositionX), FreeFactor(constraints, C::FreezePositionY),
+           FreeFactor(constraints, C::FreezePositionZ));
+  Vec3 ang(FreeFactor(constraints, C::FreezeRotationX), FreeFactor(constraints, C::FreezeRotationY),
+           FreeFactor(constraints, C::FreezeRotationZ));
   SetVelocity(velocity() * lin);
   SetAngularVelocity(angularVelocity() * ang);
 }

@@ -5,47 +5,47 @@
 namespace pl {
 namespace {
 
-struct State {
+struct VehicleInputState {
   bool wheel = false;
   bool tilt = false;
   float wheelSteer = 0;
 };
 
-State& S() {
-  static State state;
+VehicleInputState& InputSettings() {
+  static VehicleInputState state;
   return state;
 }
 
 }  // namespace
 
 bool VehicleInputSettings::useSteeringWheel() {
-  return S().wheel;
+  return InputSettings().wheel;
 }
 void VehicleInputSettings::SetUseSteeringWheel(bool on) {
-  S().wheel = on;
+  InputSettings().wheel = on;
 }
 bool VehicleInputSettings::useTilt() {
-  return S().tilt;
+  return InputSettings().tilt;
 }
 void VehicleInputSettings::SetUseTilt(bool on) {
-  S().tilt = on;
+  InputSettings().tilt = on;
 }
 
 VehicleInputSettings::Source VehicleInputSettings::steeringSource() {
-  if (S().wheel) return Source::SteeringWheel;
-  if (S().tilt) return Source::Tilt;
+  if (InputSettings().wheel) return Source::SteeringWheel;
+  if (InputSettings().tilt) return Source::Tilt;
   return Source::Buttons;
 }
 
 float VehicleInputSettings::wheelSteer() {
-  return S().wheelSteer;
+  return InputSettings().wheelSteer;
 }
 void VehicleInputSettings::SetWheelSteer(float value) {
-  S().wheelSteer = std::clamp(value, -1.0f, 1.0f);
+  InputSettings().wheelSteer = std::clamp(value, -1.0f, 1.0f);
 }
 
 void VehicleInputSettings::Reset() {
-  S() = State{};
+  InputSettings() = VehicleInputState{};
 }
 
 }  // namespace pl

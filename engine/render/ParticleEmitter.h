@@ -73,7 +73,6 @@ class ParticleEmitter : public Component {
 
   std::vector<Particle> _pool;
   int _alive = 0;
-  int _oldest = 0;   // next to be taken when the pool is full
   float _carry = 0;  // fraction of a particle owed by the rate
   uint32_t _seed = 0x9e3779b9u;
   ImagePtr _image;

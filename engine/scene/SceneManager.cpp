@@ -18,13 +18,13 @@ struct ManagerState {
   std::vector<std::function<void(Scene&)>> listeners;
 };
 
-ManagerState& S() {
+ManagerState& Manager() {
   static ManagerState state;
   return state;
 }
 
 Scene& Replace(std::string_view name, const Json& doc, const std::string& file) {
-  ManagerState& s = S();
+  ManagerState& s = Manager();
   auto scene = std::make_unique<Scene>(std::string(name));
   Scene& ref = *scene;
   // The new file is built and checked first; only then is the old scene disabled and destroyed
@@ -41,7 +41,7 @@ Scene& Replace(std::string_view name, const Json& doc, const std::string& file) 
 }  // namespace
 
 void SceneManager::LoadScene(std::string name) {
-  S().pending = std::move(name);
+  Manager().pending = std::move(name);
 }
 
 Scene& SceneManager::LoadSceneNow(std::string_view name) {
@@ -61,19 +61,19 @@ Scene& SceneManager::LoadSceneFromJson(std::string_view name, std::string_view j
 }
 
 Scene* SceneManager::ActiveScene() {
-  return S().active.get();
+  return Manager().active.get();
 }
 
 std::string SceneManager::ActiveSceneName() {
-  return S().active ? S().active->name() : std::string();
+  return Manager().active ? Manager().active->name() : std::string();
 }
 
 bool SceneManager::HasPendingLoad() {
-  return S().pending.has_value();
+  return Manager().pending.has_value();
 }
 
 void SceneManager::ApplyPendingLoad() {
-  ManagerState& s = S();
+  ManagerState& s = Manager();
   if (!s.pending) return;
   std::string name = std::move(*s.pending);
   s.pending.reset();
@@ -86,18 +86,18 @@ void SceneManager::ApplyPendingLoad() {
 }
 
 void SceneManager::UnloadAll() {
-  ManagerState& s = S();
+  ManagerState& s = Manager();
   if (s.active) s.active->Unload();
   s.active.reset();
   s.pending.reset();
 }
 
 void SceneManager::SetContentRoots(std::vector<std::string> roots) {
-  S().roots = std::move(roots);
+  Manager().roots = std::move(roots);
 }
 
 const std::vector<std::string>& SceneManager::ContentRoots() {
-  ManagerState& s = S();
+  ManagerState& s = Manager();
   if (s.roots.empty()) {
     s.roots.push_back(std::string(PARKLINE_SOURCE_DIR) + "/content");
   }
@@ -115,7 +115,7 @@ std::string SceneManager::FindContentFile(std::string_view kind, std::string_vie
 }
 
 void SceneManager::AddLoadListener(std::function<void(Scene&)> fn) {
-  S().listeners.push_back(std::move(fn));
+  Manager().listeners.push_back(std::move(fn));
 }
 
 }  // namespace pl

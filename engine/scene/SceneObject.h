@@ -141,4 +141,9 @@ T& SceneObject::AddComponent(Args&&... args) {
   return static_cast<T&>(Attach(std::move(c), ComponentTypeOf<T>()));
 }
 
+// Shows or hides the object a scene reference names; a reference to nothing is left alone.
+inline void SetActive(const Handle<SceneObject>& object, bool active) {
+  if (SceneObject* o = object.get()) o->SetActive(active);
+}
+
 }  // namespace pl

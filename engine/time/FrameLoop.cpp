@@ -14,7 +14,7 @@ struct LoopState {
   double accumulator = 0;  // seconds of game time not yet simulated by physics steps
 };
 
-LoopState& S() {
+LoopState& Loop() {
   static LoopState state;
   return state;
 }
@@ -22,25 +22,25 @@ LoopState& S() {
 }  // namespace
 
 void FrameLoop::SetInputHook(std::function<void()> fn) {
-  S().input = std::move(fn);
+  Loop().input = std::move(fn);
 }
 void FrameLoop::SetRenderHook(std::function<void()> fn) {
-  S().render = std::move(fn);
+  Loop().render = std::move(fn);
 }
 
 const std::function<void()>& FrameLoop::InputHook() {
-  return S().input;
+  return Loop().input;
 }
 const std::function<void()>& FrameLoop::RenderHook() {
-  return S().render;
+  return Loop().render;
 }
 
 void FrameLoop::Reset() {
-  S() = LoopState{};
+  Loop() = LoopState{};
 }
 
 void FrameLoop::RunFrame(float unscaledDelta) {
-  LoopState& s = S();
+  LoopState& s = Loop();
   Time::BeginFrame(unscaledDelta);
 
   // 1. Input.

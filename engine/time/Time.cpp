@@ -18,7 +18,7 @@ struct TimeState {
   bool inFixed = false;
 };
 
-TimeState& S() {
+TimeState& Clock() {
   static TimeState state;
   return state;
 }
@@ -28,42 +28,42 @@ constexpr float kFixedStep = 0.02f;
 }  // namespace
 
 float Time::deltaTime() {
-  return S().inFixed ? kFixedStep : S().delta;
+  return Clock().inFixed ? kFixedStep : Clock().delta;
 }
 float Time::unscaledDeltaTime() {
-  return S().unscaledDelta;
+  return Clock().unscaledDelta;
 }
 float Time::fixedDeltaTime() {
   return kFixedStep;
 }
 float Time::timeScale() {
-  return S().scale;
+  return Clock().scale;
 }
 void Time::SetTimeScale(float scale) {
-  S().scale = std::max(0.0f, scale);
+  Clock().scale = std::max(0.0f, scale);
 }
 double Time::time() {
-  return S().inFixed ? S().fixedTime : S().time;
+  return Clock().inFixed ? Clock().fixedTime : Clock().time;
 }
 double Time::unscaledTime() {
-  return S().unscaledTime;
+  return Clock().unscaledTime;
 }
 double Time::realtimeSinceStartup() {
-  return S().unscaledTime;
+  return Clock().unscaledTime;
 }
 int64_t Time::frameCount() {
-  return S().frame;
+  return Clock().frame;
 }
 bool Time::inFixedStep() {
-  return S().inFixed;
+  return Clock().inFixed;
 }
 
 void Time::Reset() {
-  S() = TimeState{};
+  Clock() = TimeState{};
 }
 
 void Time::BeginFrame(float unscaledDelta) {
-  TimeState& s = S();
+  TimeState& s = Clock();
   s.frame++;
   s.unscaledDelta = unscaledDelta;
   s.delta = unscaledDelta * s.scale;
@@ -72,11 +72,11 @@ void Time::BeginFrame(float unscaledDelta) {
 }
 
 void Time::SetInFixedStep(bool on) {
-  S().inFixed = on;
+  Clock().inFixed = on;
 }
 
 void Time::AdvanceFixed(float dt) {
-  S().fixedTime += dt;
+  Clock().fixedTime += dt;
 }
 
 namespace {

@@ -24,7 +24,7 @@ struct FontState {
   ~FontState() { SystemFonts::Release(); }
 };
 
-FontState& S() {
+FontState& Fonts() {
   static FontState state;
   return state;
 }
@@ -32,7 +32,7 @@ FontState& S() {
 }  // namespace
 
 const std::string& FontLibrary::FontFile(bool bold) {
-  FontState& s = S();
+  FontState& s = Fonts();
   const int i = bold ? 1 : 0;
   if (!s.overrideFile[i].empty()) return s.overrideFile[i];
   if (!s.failure[i].empty()) throw FontError(s.failure[i]);
@@ -50,7 +50,7 @@ const std::string& FontLibrary::FontFile(bool bold) {
 
 void FontLibrary::SetFontFiles(std::string regular, std::string bold) {
   CloseAll();
-  FontState& s = S();
+  FontState& s = Fonts();
   s.overrideFile[0] = std::move(regular);
   s.overrideFile[1] = std::move(bold);
   s.resolved[0].reset();
@@ -61,7 +61,7 @@ void FontLibrary::SetFontFiles(std::string regular, std::string bold) {
 }
 
 void FontLibrary::ReportFailure(std::string_view objectPath, const FontError& error) {
-  if (!S().reported.emplace(error.what()).second) return;
+  if (!Fonts().reported.emplace(error.what()).second) return;
   Log::Error("{}: {}", objectPath, error.what());
 }
 

@@ -38,7 +38,7 @@ struct CacheState {
     library = nullptr;
   }
 };
-CacheState& S() {
+CacheState& Caches() {
   static CacheState s;
   return s;
 }
@@ -65,7 +65,7 @@ void SelectCharmap(FT_Face face) {
 }  // namespace
 
 GlyphCache& GlyphCache::Get(int pixelSize, bool bold) {
-  CacheState& s = S();
+  CacheState& s = Caches();
   const auto key = std::make_pair(pixelSize, bold);
   if (auto it = s.caches.find(key); it != s.caches.end()) return *it->second;
 
@@ -102,11 +102,11 @@ GlyphCache& GlyphCache::Get(int pixelSize, bool bold) {
 }
 
 void GlyphCache::CloseAll() {
-  S().Close();
+  Caches().Close();
 }
 
 int GlyphCache::OpenCount() {
-  return static_cast<int>(S().caches.size());
+  return static_cast<int>(Caches().caches.size());
 }
 
 GlyphCache::~GlyphCache() {

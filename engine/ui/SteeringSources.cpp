@@ -8,51 +8,51 @@
 namespace pl::ui {
 namespace {
 
-struct State {
+struct SteeringState {
   float wheel = 0, buttons = 0, mouseTilt = 0;
   bool mouseTiltEnabled = false;
 };
 
-State& S() {
-  static State state;
+SteeringState& Steering() {
+  static SteeringState state;
   return state;
 }
 
 }  // namespace
 
 float SteeringSources::Wheel() {
-  return S().wheel;
+  return Steering().wheel;
 }
 float SteeringSources::Buttons() {
-  return S().buttons;
+  return Steering().buttons;
 }
 
 float SteeringSources::Tilt() {
   const float device = Input::Tilt();
-  const float mouse = S().mouseTiltEnabled ? S().mouseTilt : 0.0f;
+  const float mouse = Steering().mouseTiltEnabled ? Steering().mouseTilt : 0.0f;
   return std::abs(mouse) > std::abs(device) ? mouse : device;
 }
 
 void SteeringSources::SetMouseTiltEnabled(bool on) {
-  S().mouseTiltEnabled = on;
-  if (!on) S().mouseTilt = 0;
+  Steering().mouseTiltEnabled = on;
+  if (!on) Steering().mouseTilt = 0;
 }
 bool SteeringSources::MouseTiltEnabled() {
-  return S().mouseTiltEnabled;
+  return Steering().mouseTiltEnabled;
 }
 
 void SteeringSources::SetWheel(float value) {
-  S().wheel = math::Clamp(value, -1, 1);
+  Steering().wheel = math::Clamp(value, -1, 1);
 }
 void SteeringSources::SetButtons(float value) {
-  S().buttons = math::Clamp(value, -1, 1);
+  Steering().buttons = math::Clamp(value, -1, 1);
 }
 void SteeringSources::SetMouseTilt(float value) {
-  S().mouseTilt = math::Clamp(value, -1, 1);
+  Steering().mouseTilt = math::Clamp(value, -1, 1);
 }
 
 void SteeringSources::Reset() {
-  S().wheel = S().buttons = S().mouseTilt = 0;
+  Steering().wheel = Steering().buttons = Steering().mouseTilt = 0;
 }
 
 }  // namespace pl::ui

@@ -3,7 +3,7 @@
 namespace pl::ui {
 namespace {
 
-struct State {
+struct TypingState {
   std::string pending = [] {
     std::string s;
     s.reserve(TextInput::kCapacity);
@@ -12,13 +12,13 @@ struct State {
   bool wanted = false;
 };
 
-State& S() {
-  static State state;
+TypingState& Typing() {
+  static TypingState state;
   return state;
 }
 
 void Push(std::string_view bytes) {  // whole or not at all
-  std::string& p = S().pending;
+  std::string& p = Typing().pending;
   if (p.size() + bytes.size() > TextInput::kCapacity) return;
   p.append(bytes);
 }
@@ -34,7 +34,7 @@ void TextInput::Type(std::string_view utf8) {
   // A chunk that does not fit is dropped whole, so no character is ever cut in two.
   size_t kept = 0;
   for (char c : utf8) kept += IsControl(c) ? 0 : 1;
-  std::string& p = S().pending;
+  std::string& p = Typing().pending;
   if (p.size() + kept > kCapacity) return;
   for (char c : utf8) {
     if (!IsControl(c)) p.push_back(c);
@@ -48,16 +48,16 @@ void TextInput::Submit() {
   Push("\n");
 }
 bool TextInput::Wanted() {
-  return S().wanted;
+  return Typing().wanted;
 }
 void TextInput::SetWanted(bool wanted) {
-  S().wanted = wanted;
+  Typing().wanted = wanted;
 }
 std::string_view TextInput::Pending() {
-  return S().pending;
+  return Typing().pending;
 }
 void TextInput::Clear() {
-  S().pending.clear();
+  Typing().pending.clear();
 }
 
 }  // namespace pl::ui

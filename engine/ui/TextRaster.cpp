@@ -114,7 +114,7 @@ const pl::Image* TextRaster::Render(std::string_view text, const TextStyle& styl
         static_cast<float>(_width - last.width) * align + static_cast<float>(last.width);
     _lastLineEnd = Vec2(lastX, static_cast<float>(_step) * static_cast<float>(_lines.size() - 1)) /
                    style.scale;
-    if (!_image) _image = std::make_shared<Image>();
+    if (!_image) _image = std::make_shared<pl::Image>();
   }
   if (pixels) Fill();
   return _image.get();
@@ -126,7 +126,7 @@ void TextRaster::Fill() {
   const float align = AnchorFraction(_style.alignment).x;
   // The same picture object and pixel storage are refilled, so the renderer's texture for it
   // stays its own and a picture no larger than before needs no new memory.
-  Image* image = _image.get();
+  pl::Image* image = _image.get();
   image->width = w;
   image->height = h;
   image->rgba.assign(static_cast<size_t>(w) * h * 4, 0);

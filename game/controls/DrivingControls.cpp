@@ -16,10 +16,6 @@ float Held(const Handle<ui::Button>& button) {
   return b && b->isActiveAndEnabled() && b->held() ? 1.0f : 0.0f;
 }
 
-void SetActive(const Handle<SceneObject>& object, bool active) {
-  if (SceneObject* o = object.get(); o && o->activeSelf() != active) o->SetActive(active);
-}
-
 }  // namespace
 
 PL_COMPONENT(DrivingControls)

@@ -101,10 +101,10 @@ constexpr std::array<VehicleClass, CourseGenerator::kVehicleClasses> kClasses{{
 
 // ---- the layout ----------------------------------------------------------------------------
 
-enum class Kind { Straight, Curve, TJunction, Junction };
+enum class LayoutKind { Straight, Curve, TJunction, Junction };
 
-struct Piece {
-  Kind kind = Kind::Straight;
+struct LayoutPiece {
+  LayoutKind kind = LayoutKind::Straight;
   Pose start, end;
   int length = 0;  // straights: half metres
   int radius = 0;  // curves: half metres
@@ -117,9 +117,9 @@ constexpr int kClearance = 28;     // kept between pieces that do not join, half
 constexpr int kCarParkDepth = 90;  // the car park past the last straight, half metres
 constexpr int kCarParkHalfWidth = 44;
 
-Piece MakeStraight(const Pose& from, int length, int width) {
-  Piece p;
-  p.kind = Kind::Straight;
+LayoutPiece MakeStraight(const Pose& from, int length, int width) {
+  LayoutPiece p;
+  p.kind = LayoutKind::Straight;
   p.start = from;
   p.length = length;
   p.end = {Moved(from.at, from.heading, length, 0), from.heading};
@@ -127,12 +127,12 @@ Piece MakeStraight(const Pose& from, int length, int width) {
   return p;
 }
 
-Piece MakeTurn(Kind kind, const Pose& from, int turn, int radius, int width) {
-  Piece p;
+LayoutPiece MakeTurn(LayoutKind kind, const Pose& from, int turn, int radius, int width) {
+  LayoutPiece p;
   p.kind = kind;
   p.start = from;
   p.turn = turn;
-  if (kind == Kind::Curve) {
+  if (kind == LayoutKind::Curve) {
     p.radius = radius;
     p.end = {Moved(from.at, from.heading, radius, turn * radius), from.heading + turn};
     p.box = Around(from.at, p.end.at, width / 2);
@@ -151,7 +151,7 @@ Piece MakeTurn(Kind kind, const Pose& from, int turn, int radius, int width) {
 
 // A piece fits when it keeps clear of every piece but the two before it (the one it joins and
 // the one that one joins: a quarter turn always leads away from the straight before it).
-bool Fits(const std::vector<Piece>& pieces, const Box& box) {
+bool Fits(const std::vector<LayoutPiece>& pieces, const Box& box) {
   for (size_t i = 0; i + 2 < pieces.size(); ++i) {
     if (pieces[i].box.Grown(kClearance).Overlaps(box)) return false;
   }
@@ -172,10 +172,10 @@ int PieceCount(int difficulty) {
 
 // Pieces alternate straights and turns; a turn that would cross the road is tried the other
 // way, then the whole layout again from the next numbers of the same random source.
-std::vector<Piece> Layout(CourseRandom& rng, const VehicleClass& vc, int difficulty) {
+std::vector<LayoutPiece> Layout(CourseRandom& rng, const VehicleClass& vc, int difficulty) {
   const int count = PieceCount(difficulty);
   for (int attempt = 0; attempt < 64; ++attempt) {
-    std::vector<Piece> pieces;
+    std::vector<LayoutPiece> pieces;
     Pose at;
     bool ok = true;
     for (int i = 0; i < count && ok; ++i) {
@@ -185,7 +185,7 @@ std::vector<Piece> Layout(CourseRandom& rng, const VehicleClass& vc, int difficu
         // leads into the car park.
         const int lo = i == 0 ? 100 : last ? 90 : 60;
         const int length = rng.Range(lo / 10, (lo + 50) / 10) * 10;
-        Piece p = MakeStraight(at, length, vc.width);
+        LayoutPiece p = MakeStraight(at, length, vc.width);
         Box need = p.box;
         if (last) need.Add(CarParkBox(p.end));
         if (!pieces.empty() && !Fits(pieces, need)) {
@@ -196,16 +196,16 @@ std::vector<Piece> Layout(CourseRandom& rng, const VehicleClass& vc, int difficu
         at = p.end;
         continue;
       }
-      Kind kind = Kind::Curve;
+      LayoutKind kind = LayoutKind::Curve;
       if (difficulty >= 3 && rng.Chance(35))
-        kind = rng.Chance(50) ? Kind::TJunction : Kind::Junction;
+        kind = rng.Chance(50) ? LayoutKind::TJunction : LayoutKind::Junction;
       const int first = rng.Chance(50) ? 1 : -1;
       const int radius = vc.radii[static_cast<size_t>(rng.Range(0, 2))];
       bool placed = false;
       for (int turn : {first, -first}) {
-        Piece p = MakeTurn(kind, at, turn, radius, vc.width);
+        LayoutPiece p = MakeTurn(kind, at, turn, radius, vc.width);
         // Room for at least the shortest straight after it.
-        Piece next = MakeStraight(p.end, 60, vc.width);
+        LayoutPiece next = MakeStraight(p.end, 60, vc.width);
         if (!Fits(pieces, p.box)) continue;
         pieces.push_back(p);
         if (!Fits(pieces, next.box)) {
@@ -293,7 +293,7 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
   CourseRandom rng(static_cast<uint64_t>(request.seed) * 40503u +
                    static_cast<uint64_t>(request.vehicle) * 977u +
                    static_cast<uint64_t>(request.difficulty) * 131u);
-  const std::vector<Piece> pieces = Layout(rng, vc, d);
+  const std::vector<LayoutPiece> pieces = Layout(rng, vc, d);
   const int width = vc.width;            // half metres
   const double laneSide = M(width) / 4;  // m from the road's middle to a lane's
   const double kerb = M(width) / 2;      // m
@@ -317,21 +317,21 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
   DataValue list = DataValue::MakeArray();
   bool limitSet = false, slowDownSet = false, waitSet = false;
   for (size_t i = 0; i < pieces.size(); ++i) {
-    const Piece& p = pieces[i];
+    const LayoutPiece& p = pieces[i];
     const int n = static_cast<int>(i) + 1;
     DataValue e = DataValue::MakeObject();
-    if (p.kind == Kind::Straight) {
+    if (p.kind == LayoutKind::Straight) {
       e.Set("type", "straight");
       e.Set("length", Num(p.length));
       routeHalfMetres += p.length;
-    } else if (p.kind == Kind::Curve) {
+    } else if (p.kind == LayoutKind::Curve) {
       e.Set("type", "curve");
       e.Set("radius", Num(p.radius));
       e.Set("angle", p.turn * 90);
       // A quarter circle: pi/2 r, in whole half metres (for the target time only).
       routeHalfMetres += p.radius * 157 / 100;
     } else {
-      e.Set("type", p.kind == Kind::Junction ? "junction" : "tjunction");
+      e.Set("type", p.kind == LayoutKind::Junction ? "junction" : "tjunction");
       e.Set("turn", p.turn > 0 ? "right" : p.turn < 0 ? "left" : "straight");
       e.Set("arm", Num(kArm));
       routeHalfMetres += width;
@@ -339,14 +339,14 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
     list.Push(std::move(e));
 
     const bool first = i == 0, isLast = n == last;
-    if (p.kind == Kind::Curve) {
+    if (p.kind == LayoutKind::Curve) {
       DataValue cp = DataValue::MakeObject();
       cp.Set("piece", n);
       cp.Set("turned", 45);
       checkpoints.Push(std::move(cp));
       continue;
     }
-    if (p.kind != Kind::Straight) continue;
+    if (p.kind != LayoutKind::Straight) continue;
     const double len = M(p.length);
     // The autopilot drives straight from one checkpoint to the next, so every turn has one
     // just before it and one just after it: the line between them stays on the road.
@@ -374,19 +374,20 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
       slowDownSet = true;
     }
     // Ahead of the turn that follows: its instruction and (from difficulty 2) the signal area.
-    const Piece& next = pieces[i + 1];
+    const LayoutPiece& next = pieces[i + 1];
     if (d >= 2 && next.turn != 0) {
       const bool left = next.turn < 0;
       const double signAt = std::max(first ? 40.0 : 6.0, len - 28);
       rules.Push(With(Place(n, signAt, 0), "instruction", left ? "TurnLeft" : "TurnRight"));
       rules.Push(With(Place(n, len - 10, 0), "blinker", left ? "LeftBlinker" : "RightBlinker"));
     }
-    if (lights && !lightsSet && next.kind == Kind::Junction) {
+    if (lights && !lightsSet && next.kind == LayoutKind::Junction) {
       // The first crossroads has traffic lights, in the middle of the junction piece.
       rules.Push(
           With(With(Place(n + 1, M(width) / 2, 0), "trafficLight", true), "template", "Junction"));
       lightsSet = true;
-    } else if (stopSigns && (next.kind == Kind::Junction || next.kind == Kind::TJunction)) {
+    } else if (stopSigns &&
+               (next.kind == LayoutKind::Junction || next.kind == LayoutKind::TJunction)) {
       rules.Push(With(Place(n, len - 1, laneSide), "stopSign", true));
     }
   }
@@ -462,19 +463,19 @@ DataValue CourseGenerator::Generate(const CourseRequest& request, const CourseEx
   // Scenery: buildings beside the middle straights where they keep clear of every road, trees
   // strewn beside the roads, lamps along the first straight.
   Box all = pieces.front().box;
-  for (const Piece& p : pieces) all.Add(p.box);
+  for (const LayoutPiece& p : pieces) all.Add(p.box);
   all.Add(CarParkBox(pieces.back().end));
   int buildings = 0;
   for (size_t i = 1; i + 1 < pieces.size(); ++i) {
-    const Piece& p = pieces[i];
-    if (p.kind != Kind::Straight || !rng.Chance(80)) continue;
+    const LayoutPiece& p = pieces[i];
+    if (p.kind != LayoutKind::Straight || !rng.Chance(80)) continue;
     const int w = rng.Range(10, 16) * 2, h = rng.Range(7, 15), depth = rng.Range(10, 16) * 2;
     const int sideSign = rng.Chance(50) ? 1 : -1;
     const int side = sideSign * (width / 2 + 12 + w / 2);
     const Cell c = Moved(p.start.at, p.start.heading, p.length / 2, side);
     const Box footprint = Around(c, c, std::max(w, depth) / 2 + 4);
     bool clear = true;
-    for (const Piece& o : pieces) {
+    for (const LayoutPiece& o : pieces) {
       if (o.box.Overlaps(footprint)) clear = false;
     }
     if (CarParkBox(pieces.back().end).Overlaps(footprint)) clear = false;

@@ -25,10 +25,6 @@ PL_COMPONENT(GarageController)
 
 namespace {
 
-void SetActive(const Handle<SceneObject>& object, bool active) {
-  if (SceneObject* o = object.get()) o->SetActive(active);
-}
-
 void SetText(const Handle<ui::Text>& text, std::string value) {
   if (ui::Text* t = text.get()) t->text = std::move(value);
 }

@@ -8,14 +8,6 @@ namespace pl {
 
 PL_COMPONENT(LevelStars)
 
-namespace {
-
-void SetActive(const Handle<SceneObject>& object, bool active) {
-  if (SceneObject* o = object.get()) o->SetActive(active);
-}
-
-}  // namespace
-
 void LevelStars::Describe(Fields<LevelStars>& f) {
   f.Field("parentLevel", &LevelStars::parentLevel);
   f.Field("star1", &LevelStars::star1);
