@@ -2,6 +2,21 @@
 
 #include <SDL.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARKLINE_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PARKLINE_LEAK_CHECKED 1
+#endif
+#ifdef PARKLINE_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 #include "engine/log/Log.h"
 #include "engine/net/Application.h"
 #include "engine/ui/FontLibrary.h"
@@ -20,6 +35,23 @@ void AskForGles3() {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+// Under the leak checker: Mesa unloads its driver when the context ends, before the leaks are
+// reported, and the frames of an unloaded library have no name for tools/lsan.supp to match.
+// Once a context exists, the driver's libraries are marked never to unload.
+void KeepGlDriverLoaded() {
+#ifdef PARKLINE_LEAK_CHECKED
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "_mesa.so") ||
+                     std::strstr(name, "libglapi.so")))
+          dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);  // a reference kept for good
+        return 0;
+      },
+      nullptr);
+#endif
 }
 
 }  // namespace
@@ -67,6 +99,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     }
   }
   SDL_GL_MakeCurrent(w->_window, w->_context);
+  KeepGlDriverLoaded();
   w->_fullscreen = settings.fullscreen;
   w->SetVsync(settings.vsync);
   w->RefreshSize();
