@@ -163,6 +163,8 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
       item.mirrored = mirrored;
       item.flat = flat;
       item.top = hi.y;
+      item.boundsMin = lo;
+      item.boundsMax = hi;
       (IsBlended(m.blend) ? blended : opaque).push_back(item);
       triangles += static_cast<int>(mesh->submeshes[s].indexCount / 3);
     }

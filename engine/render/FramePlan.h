@@ -33,7 +33,8 @@ struct DrawItem {
   // Ground-like: low and wide (grass, roads, car parks). Such surfaces hide nothing standing on
   // them, so they draw after everything else that is opaque, the highest first.
   bool flat = false;
-  float top = 0;  // metres: the top of its bounds
+  float top = 0;                    // metres: the top of its bounds
+  Vec3 boundsMin{0}, boundsMax{0};  // its bounds in the world
 };
 
 struct ShadowItem {

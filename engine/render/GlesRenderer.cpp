@@ -2,7 +2,9 @@
 
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <cstddef>
+#include <limits>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -422,6 +424,19 @@ struct GlesRenderer::Impl {
   Mat4 mapCascade{1};
   bool mapReady = false;
   const Camera* mapCamera = nullptr;  // whose view the map was drawn for
+  // The boxes of the casters in the map, taken when it is drawn, and this frame's shadow
+  // volumes: each box swept away from the sun down to the lowest receiver. A renderer that
+  // meets none of them is in full sun all over and is drawn without the map lookup.
+  struct Box {
+    Vec3 lo, hi;
+  };
+  bool culling = true;                           // SetShadowLookupCulling
+  std::vector<std::array<Vec3, 8>> casterBoxes;  // grows to the most casters seen, then stays
+  size_t casterCount = 0;
+  bool casterBoxesValid = false;  // every caster of the map has its box
+  Vec3 casterSun{0, 1, 0};        // towards the sun when the map was drawn
+  std::vector<Box> volumes;
+  bool volumesValid = false;
   GLuint skyProgram = 0;
   GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1;
   GLuint uiProgram = 0, uiPlainProgram = 0;
@@ -630,13 +645,85 @@ struct GlesRenderer::Impl {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    KeepCasterBoxes(plan);
+  }
+
+  // The boxes of the casters just drawn into the map, grown by what a lookup reaches beyond a
+  // caster's outline: the receiver's normal offset (kLitVertex: up to 0.2 m) and the bilinear
+  // filter's texel, with room to spare.
+  void KeepCasterBoxes(const FramePlan& plan) {
+    casterCount = 0;
+    casterBoxesValid = false;
+    if (!culling) return;
+    casterSun = plan.environment.TowardsSun();
+    const float margin = 0.25f + 2 * plan.cascade.texelMetres;
+    const pl::Mesh* lastMesh = nullptr;
+    const Mat4* lastModel = nullptr;
+    for (const DrawItem& item : plan.shadowCasters) {
+      // The submeshes of one renderer share its box.
+      if (item.mesh == lastMesh && lastModel && *lastModel == item.model) continue;
+      lastMesh = item.mesh;
+      lastModel = &item.model;
+      const Vec3 lo = item.mesh->boundsMin, hi = item.mesh->boundsMax;
+      const Vec3 centre = Vec3(item.model * Vec4((lo + hi) * 0.5f, 1));
+      // Half edges of the box in the world, each face pushed out by the margin along its
+      // normal (a sheared box too, and a flat one such as a sign's face).
+      Vec3 half[3];
+      bool degenerate = false;
+      for (int i = 0; i < 3 && !degenerate; ++i) {
+        const Vec3 n = glm::cross(Vec3(item.model[(i + 1) % 3]), Vec3(item.model[(i + 2) % 3]));
+        const float len = glm::length(n);
+        degenerate = len < 1e-9f;
+        if (degenerate) break;
+        half[i] = Vec3(item.model[i]) * ((hi[i] - lo[i]) * 0.5f);
+        const float d = std::abs(glm::dot(half[i], n / len));
+        half[i] = d > 1e-6f ? half[i] * ((d + margin) / d) : n / len * margin;
+      }
+      if (degenerate) continue;  // squashed to nothing, it casts nothing
+      if (casterBoxes.size() <= casterCount) casterBoxes.resize(casterBoxes.size() * 2);
+      std::array<Vec3, 8>& box = casterBoxes[casterCount++];
+      for (int k = 0; k < 8; ++k)
+        box[k] = centre + half[0] * ((k & 1) ? 1.0f : -1.0f) + half[1] * ((k & 2) ? 1.0f : -1.0f) +
+                 half[2] * ((k & 4) ? 1.0f : -1.0f);
+    }
+    casterBoxesValid = true;
+  }
+
+  void PlanVolumes(const FramePlan& plan) {
+    volumes.clear();
+    // A low sun throws shadows too far for boxes to bound them usefully.
+    volumesValid = shadowed && casterBoxesValid && casterSun.y >= 0.1f;
+    if (!volumesValid) return;
+    float low = std::numeric_limits<float>::max();
+    for (const DrawItem& item : plan.opaque) low = std::min(low, item.boundsMin.y);
+    for (const DrawItem& item : plan.blended) low = std::min(low, item.boundsMin.y);
+    for (size_t c = 0; c < casterCount; ++c) {
+      Box b{Vec3(std::numeric_limits<float>::max()), Vec3(-std::numeric_limits<float>::max())};
+      for (const Vec3& p : casterBoxes[c]) {
+        const Vec3 down = p - casterSun * (std::max(p.y - low, 0.0f) / casterSun.y);
+        b.lo = glm::min(b.lo, glm::min(p, down));
+        b.hi = glm::max(b.hi, glm::max(p, down));
+      }
+      volumes.push_back(b);
+    }
+  }
+
+  // Whether a shadow can fall on the item (always, when the volumes are not known).
+  bool Receives(const DrawItem& item) const {
+    if (!shadowed) return false;
+    if (!volumesValid) return true;
+    for (const Box& b : volumes)
+      if (item.boundsMin.x <= b.hi.x && item.boundsMax.x >= b.lo.x && item.boundsMin.y <= b.hi.y &&
+          item.boundsMax.y >= b.lo.y && item.boundsMin.z <= b.hi.z && item.boundsMax.z >= b.lo.z)
+        return true;
+    return false;
   }
 
   void Draw(const DrawItem& item, const FramePlan& plan) {
     const Material& m = *item.material;
     const Image* picture = m.mainTexture();
     const bool plain = !picture || picture->uid == white->uid;
-    LitProgram& p = lit[shadowed][VariantOf(m.blend, plain)];
+    LitProgram& p = lit[Receives(item)][VariantOf(m.blend, plain)];
     UseProgram(p.id);
     FrameUniforms(p, plan);
     const GpuMesh& g = Mesh(*item.mesh);
@@ -954,6 +1041,9 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
   }
   s.depth.Create("");
   s.depthCutout.Create("#define CUTOUT\n");
+  // Room for the casters of a busy view, so that drawing allocates nothing once it runs.
+  s.casterBoxes.resize(256);
+  s.volumes.reserve(256);
 
   // The sun's shadow map: a depth texture compared in the lookup (bilinear: 2x2 filtering).
   constexpr int kMap = FramePlan::kShadowMapSize;
@@ -1107,6 +1197,11 @@ GlesRenderer::~GlesRenderer() {
   glDeleteBuffers(1, &s.uiIbo);
 }
 
+void GlesRenderer::SetShadowLookupCulling(bool on) {
+  _impl->culling = on;
+  if (!on) _impl->casterBoxesValid = false;
+}
+
 const std::string& GlesRenderer::deviceName() const {
   return _impl->device;
 }
@@ -1124,6 +1219,7 @@ void GlesRenderer::Render(const Scene* scene, const UiDrawList& ui) {
     s.mapReady = true;
   }
   s.shadowed = plan.camera && plan.shadowMap;
+  s.PlanVolumes(plan);
   glViewport(0, 0, _width, _height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);

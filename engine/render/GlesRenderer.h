@@ -24,6 +24,10 @@ class GlesRenderer : public Renderer {
   bool SaveScreenshot(const std::string& path) override;
   bool ReadPixels(Image& out) override;
 
+  // On (the default): renderers no shadow can reach are drawn without the shadow-map lookup.
+  // Off draws every lit renderer with it; the picture is the same.
+  void SetShadowLookupCulling(bool on);
+
   // The GL_RENDERER and GL_VERSION strings of the context.
   const std::string& deviceName() const;
 

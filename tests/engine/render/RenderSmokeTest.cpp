@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -160,6 +161,34 @@ TEST_F(RenderSmoke, DrawsTheSceneWithObjectsWhereTheCameraSeesThem) {
   EXPECT_EQ(loaded->w, 640);
   EXPECT_EQ(loaded->h, 360);
   SDL_FreeSurface(loaded);
+}
+
+// Renderers no shadow can reach skip the shadow-map lookup: the showcase (cars casting onto the
+// road, houses, trees and signs out of their reach) looks the same as with every renderer
+// looking the map up, but for the rounding of the light's sum.
+TEST_F(RenderSmoke, SkippingTheLookupWhereNoShadowFallsChangesNoPixel) {
+  Load(SceneLoader::ReadJsonFile(std::string(PARKLINE_SOURCE_DIR) +
+                                 "/tests/scenes/RenderShowcase.json")
+           .dump(),
+       "RenderShowcase");
+  Step();
+  auto draw = [this](bool culling) {
+    renderer->SetShadowLookupCulling(culling);
+    // The second frame reads the map the first one drew for it, with the boxes kept then.
+    renderer->Render(&scene(), UiDrawList::Frame());
+    renderer->Render(&scene(), UiDrawList::Frame());
+    Image img;
+    EXPECT_TRUE(renderer->ReadPixels(img));
+    return img;
+  };
+  const Image culled = draw(true);
+  const Image full = draw(false);
+  ASSERT_TRUE(renderer->plan().shadowMap);
+  ASSERT_EQ(culled.rgba.size(), full.rgba.size());
+  int worst = 0;
+  for (size_t i = 0; i < full.rgba.size(); ++i)
+    worst = std::max(worst, std::abs(culled.rgba[i] - full.rgba[i]));
+  EXPECT_LE(worst, 1);
 }
 
 // On the low setting the box gets a blob shadow instead, and nothing is drawn into a map.
