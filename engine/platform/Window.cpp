@@ -2,15 +2,7 @@
 
 #include <SDL.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PARKLINE_LEAK_CHECKED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define PARKLINE_LEAK_CHECKED 1
-#endif
-#ifdef PARKLINE_LEAK_CHECKED
+#ifdef PARKLINE_SANITIZE
 #include <dlfcn.h>
 #include <link.h>
 
@@ -41,7 +33,7 @@ void AskForGles3() {
 // reported, and the frames of an unloaded library have no name for tools/lsan.supp to match.
 // Once a context exists, the driver's libraries are marked never to unload.
 void KeepGlDriverLoaded() {
-#ifdef PARKLINE_LEAK_CHECKED
+#ifdef PARKLINE_SANITIZE
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
         const char* name = info->dlpi_name;

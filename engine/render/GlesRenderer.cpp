@@ -670,7 +670,7 @@ struct GlesRenderer::Impl {
       // normal (a sheared box too, and a flat one such as a sign's face).
       Vec3 half[3];
       bool degenerate = false;
-      for (int i = 0; i < 3 && !degenerate; ++i) {
+      for (int i = 0; i < 3; ++i) {
         const Vec3 n = glm::cross(Vec3(item.model[(i + 1) % 3]), Vec3(item.model[(i + 2) % 3]));
         const float len = glm::length(n);
         degenerate = len < 1e-9f;
