@@ -90,6 +90,19 @@ void FillHud(UiDrawList& ui) {
 // see more of the road than a slower one and the game and the bare runs draw the same views.
 constexpr int kDriveFrames = 400;
 
+// PL_RENDER_BENCH_FRAMES=N draws N views spread evenly along the drive instead of all of them:
+// for a profiler, whose runs are slow (its counts then compare only with runs of the same N).
+int DriveFrames() {
+  const char* text = std::getenv("PL_RENDER_BENCH_FRAMES");
+  const int n = text ? std::atoi(text) : kDriveFrames;
+  return std::clamp(n, 1, kDriveFrames);
+}
+
+// The drive's frame that the run's `i`th frame shows.
+int64_t DriveView(int64_t i) {
+  return i * kDriveFrames / DriveFrames();
+}
+
 // Moves the follow camera along the main road so every frame draws a slightly different view.
 void DriveCamera(Scene& scene, int64_t frame) {
   SceneObject* cam = scene.FindPath("Follow Camera");
@@ -179,7 +192,7 @@ void RunGame(benchmark::State& state, const char* name) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     c.window->PumpEvents();
-    DriveCamera(scene, frame++);
+    DriveCamera(scene, DriveView(frame++));
     FrameLoop::RunFrame(1 / 60.0f);
     drawCalls += renderer.stats().drawCalls;
     triangles += renderer.stats().triangles;
@@ -337,7 +350,7 @@ void main() {})";
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     c.window->PumpEvents();
-    DriveCamera(scene, frame++);
+    DriveCamera(scene, DriveView(frame++));
     const Mat4 m = cam->ProjectionMatrix(static_cast<float>(w) / h) * cam->ViewMatrix();
     if (!casterIndices.empty()) {
       const Transform& t = cam->transform();
@@ -528,18 +541,18 @@ int main(int argc, char** argv) {
   if (c == "game" || c == "traffic")
     benchmark::RegisterBenchmark("Render/game", pl::RunGame, c == "game" ? "game" : "traffic")
         ->Args({1280, 720})
-        ->Iterations(pl::kDriveFrames)
+        ->Iterations(pl::DriveFrames())
         ->UseRealTime();
   else if (c == "bare" || c == "trafficBare")
     benchmark::RegisterBenchmark("Render/bare", pl::RunBare)
         ->Args({1280, 720})
-        ->Iterations(pl::kDriveFrames)
+        ->Iterations(pl::DriveFrames())
         ->UseRealTime();
   else
     benchmark::RegisterBenchmark("Render/game640", pl::RunGame,
                                  c == "game640" ? "game640" : "traffic640")
         ->Args({640, 360})
-        ->Iterations(pl::kDriveFrames)
+        ->Iterations(pl::DriveFrames())
         ->UseRealTime();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
