@@ -91,6 +91,83 @@ void FramePlan::PlanSky() {
   }
 }
 
+void FramePlan::TrimSkyBehindGround() {
+  // The quads: four-cornered opaque meshes (a plane's), convex, seen from their front.
+  constexpr int kMaxQuads = 32;
+  struct Quad {
+    Vec3 corner[4];
+    Vec3 normal;  // unit, wound with the corners
+  };
+  Quad quads[kMaxQuads];
+  int quadCount = 0;
+  for (const DrawItem& item : opaque) {
+    if (quadCount == kMaxQuads) break;
+    const Mesh& m = *item.mesh;
+    if (!item.flat || item.material->blend != BlendMode::Opaque || m.vertices.size() != 4 ||
+        m.indices.size() != 6)
+      continue;
+    Quad& q = quads[quadCount];
+    for (int i = 0; i < 4; ++i) q.corner[i] = Vec3(item.model * Vec4(m.vertices[i].position, 1));
+    const Vec3 n = glm::cross(q.corner[1] - q.corner[0], q.corner[2] - q.corner[0]);
+    if (glm::length(n) < 1e-6f) continue;
+    q.normal = glm::normalize(n);
+    // The face's front is where its vertex normal points; the camera must be on that side.
+    const Vec3 front = glm::transpose(glm::inverse(glm::mat3(item.model))) * m.vertices[0].normal;
+    if (glm::dot(cameraPosition - q.corner[0], front) <= 0) continue;
+    bool convex = true;
+    for (int i = 0; i < 4 && convex; ++i) {
+      const Vec3 e = q.corner[(i + 1) % 4] - q.corner[i];
+      const Vec3 next = q.corner[(i + 2) % 4] - q.corner[(i + 1) % 4];
+      convex = glm::dot(glm::cross(e, next), n) > 0;
+    }
+    if (convex) ++quadCount;
+  }
+  if (quadCount == 0) return;
+
+  // Which quads each grid vertex's view ray meets inside (by a centimetre) between the near and
+  // the far plane. A cell whose four corners lie on one quad lies on it all over (the quad's
+  // picture on the screen is convex), so every pixel of the cell shows the ground.
+  const Mat4 inverse = glm::inverse(viewProjection);
+  // As the projection takes them (Camera::ProjectionMatrix).
+  const float nearZ = std::max(camera->nearClipPlane, 0.001f);
+  const float nearFraction = nearZ / std::max(camera->farClipPlane, nearZ + 0.01f);
+  constexpr int kStride = SkyGrid::kColumns + 1;
+  uint32_t on[(SkyGrid::kRows + 1) * kStride];
+  const int top = skyFirstRow + skyRowCount;  // the vertex line above the band's top row
+  for (int y = skyFirstRow; y <= top; ++y)
+    for (int x = 0; x <= SkyGrid::kColumns; ++x) {
+      const Vec4 far = inverse * Vec4(-1.0f + 2.0f * x / SkyGrid::kColumns,
+                                      -1.0f + 2.0f * y / SkyGrid::kRows, 1, 1);
+      const Vec3 ray = Vec3(far) / far.w - cameraPosition;  // camera to the far plane
+      uint32_t mask = 0;
+      for (int k = 0; k < quadCount; ++k) {
+        const Quad& q = quads[k];
+        const float along = glm::dot(ray, q.normal);
+        if (std::abs(along) < 1e-9f) continue;
+        const float t = glm::dot(q.corner[0] - cameraPosition, q.normal) / along;
+        if (t <= nearFraction || t >= 0.999f) continue;
+        const Vec3 hit = cameraPosition + ray * t;
+        bool inside = true;
+        for (int i = 0; i < 4 && inside; ++i) {
+          const Vec3 e = q.corner[(i + 1) % 4] - q.corner[i];
+          inside = glm::dot(glm::cross(e, hit - q.corner[i]), q.normal) >= 0.01f * glm::length(e);
+        }
+        if (inside) mask |= 1u << k;
+      }
+      on[y * kStride + x] = mask;
+    }
+  while (skyRowCount > 0) {
+    const int y = skyFirstRow;
+    bool hidden = true;
+    for (int x = 0; x < SkyGrid::kColumns && hidden; ++x)
+      hidden = (on[y * kStride + x] & on[y * kStride + x + 1] & on[(y + 1) * kStride + x] &
+                on[(y + 1) * kStride + x + 1]) != 0;
+    if (!hidden) break;
+    ++skyFirstRow;
+    --skyRowCount;
+  }
+}
+
 void FramePlan::Build(const RenderWorld* world, float aspect) {
   camera = world ? world->ActiveCamera() : nullptr;
   environment = world ? world->environment() : RenderEnvironment{};
@@ -186,6 +263,7 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
     if (a.rendererSequence != b.rendererSequence) return a.rendererSequence < b.rendererSequence;
     return a.order < b.order;
   });
+  if (skyRowCount > 0) TrimSkyBehindGround();
   if (RenderSettings::quality.particles != ParticleQuality::Off)
     for (const ParticleEmitter* e : world->emitters())
       if (e->aliveCount() > 0) particles.push_back(e);

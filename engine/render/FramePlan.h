@@ -46,6 +46,7 @@ struct ShadowItem {
 // into one shade (the horizon darkened a little), which the frame is cleared to, so only the
 // band of grid rows that still shows a gradient is drawn: on a level view that is the top third
 // of the screen, where the rest would only be depth-tested against the ground and rejected.
+// Rows at the band's bottom that an opaque ground quad (a plane) wholly hides are left out too.
 struct SkyGrid {
   static constexpr int kColumns = 8;
   static constexpr int kRows = 16;  // row 0 is the bottom of the screen
@@ -96,6 +97,7 @@ class FramePlan {
   void AddShadowCasters(const std::vector<Bounds>& bounds, float aspect);
   std::vector<const SceneObject*> _casterGroups;
   void PlanSky();
+  void TrimSkyBehindGround();
   std::vector<Bounds> _bounds;
 };
 

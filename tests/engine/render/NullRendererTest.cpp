@@ -308,6 +308,64 @@ TEST_F(NullRendering, TheSkyDrawsOnlyTheRowsThatDifferFromTheClearColour) {
   }
 }
 
+// Rows at the bottom of the sky's band are left out where an opaque ground plane covers every
+// pixel of them; each row left out is checked here against the plane itself, point by point.
+TEST_F(NullRendering, TheSkyLeavesOutRowsTheGroundHides) {
+  struct Case {
+    const char* name;
+    const char* ground;  // the ground object's JSON, or empty for none
+    float cameraY, far;
+    bool trimmed;
+  };
+  const std::string plane = R"({"name": "Ground", "components": [{"type": "MeshRenderer",
+      "mesh": "Plane", "size": [%, 1, %], "materials": [{"blend": "&"}]}]})";
+  auto ground = [&](int size, const char* blend) {
+    std::string g = plane;
+    for (const char* token : {"%", "%"}) g.replace(g.find(token), 1, std::to_string(size));
+    g.replace(g.find('&'), 1, blend);
+    return g;
+  };
+  const std::string big = ground(2000, "Opaque"), small = ground(10, "Opaque"),
+                    cutout = ground(2000, "Cutout");
+  const Case cases[] = {
+      {"no ground", "", 3, 1000, false},
+      {"a wide plane", big.c_str(), 3, 1000, true},
+      {"a wide plane, the far plane near", big.c_str(), 3, 60, true},
+      {"a plane too small to hide a row", small.c_str(), 3, 1000, false},
+      {"a cut-out plane shows through its holes", cutout.c_str(), 3, 1000, false},
+      {"a plane seen from below", big.c_str(), -3, 1000, false},
+  };
+  int untrimmedRows = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string scene = R"({"objects": [{"name": "Cam", "transform": {"position": [0, )" +
+                        std::to_string(c.cameraY) +
+                        R"(, 0], "rotation": [13, 30, 0]}, "components": [{"type": "Camera",
+                        "farClipPlane": )" +
+                        std::to_string(c.far) + "}]}";
+    if (*c.ground) scene += std::string(", ") + c.ground;
+    Load(scene + "]}");
+    Frame();
+    const FramePlan& plan = renderer.plan();
+    if (untrimmedRows < 0) untrimmedRows = plan.skyFirstRow;
+    EXPECT_EQ(plan.skyFirstRow > untrimmedRows, c.trimmed);
+    // Every point of a left-out row looks onto the plane (y = 0, |x|, |z| < 1000) in front of
+    // the far plane.
+    const Mat4 inverse = glm::inverse(plan.viewProjection);
+    for (int row = untrimmedRows; row < plan.skyFirstRow; ++row)
+      for (int i = 0; i <= 16; ++i)
+        for (int j = 0; j <= 4; ++j) {
+          const Vec4 far = inverse * Vec4(-1.0f + 2.0f * i / 16,
+                                          -1.0f + 2.0f * (row + j / 4.0f) / SkyGrid::kRows, 1, 1);
+          const Vec3 ray = Vec3(far) / far.w - plan.cameraPosition;
+          const float t = -plan.cameraPosition.y / ray.y;
+          const Vec3 hit = plan.cameraPosition + ray * t;
+          ASSERT_TRUE(t > 0 && t < 1 && std::abs(hit.x) < 1000 && std::abs(hit.z) < 1000)
+              << "row " << row << " point " << i << ", " << j;
+        }
+  }
+}
+
 TEST_F(NullRendering, BadMeshAndMaterialFieldsNameTheFieldAndTheChoices) {
   struct Case {
     const char* component;
