@@ -398,6 +398,27 @@ void BindSpriteVertexLayout() {
 constexpr int kClouds = 6;
 constexpr int kSkySprites = 1 + kClouds;  // the sun first, so clouds pass in front of it
 
+// The part of the picture's rectangle (x, y, w, h) where alpha is above zero, as fractions of
+// the rectangle (left, top, right, bottom), grown by four texels for the bilinear filter and
+// the first mipmaps' blur; the whole rectangle when nothing in it shows.
+Vec4 VisiblePart(const Image& picture, int x0, int y0, int w, int h) {
+  int left = w, top = h, right = -1, bottom = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (picture.rgba[(static_cast<size_t>(y0 + y) * picture.width + x0 + x) * 4 + 3] > 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (right < 0) return {0, 0, 1, 1};
+  constexpr int kMargin = 4;
+  return {static_cast<float>(std::max(left - kMargin, 0)) / w,
+          static_cast<float>(std::max(top - kMargin, 0)) / h,
+          static_cast<float>(std::min(right + 1 + kMargin, w)) / w,
+          static_cast<float>(std::min(bottom + 1 + kMargin, h)) / h};
+}
+
 }  // namespace
 
 struct DepthProgram {
@@ -450,6 +471,9 @@ struct GlesRenderer::Impl {
   std::vector<SkySpriteVertex> particleVertices;  // grows to the largest frame, then stays
   size_t particleVboQuads = 0, particleIboQuads = 0;
   ImagePtr skySprites;
+  // The part of the cloud's picture its alpha reaches: the rest of the quad would cost pixels
+  // that show nothing (on the far plane, hidden ones cost about as much as the drawn).
+  Vec4 cloudPart{0, 0, 1, 1};
   GLsizei skyIndexCount = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
   size_t uiVboBytes = 0;
@@ -765,9 +789,10 @@ struct GlesRenderer::Impl {
   }
 
   // One quad of the sky's sprites around the unit direction `centre`, `width` x `height`
-  // radians, picture rectangle uv (u0, v0, u1, v1).
+  // radians, picture rectangle uv (u0, v0, u1, v1); only the part (left, top, right, bottom,
+  // fractions of the quad and its picture) is drawn.
   static void SpriteQuad(SkySpriteVertex* out, const Vec3& centre, float width, float height,
-                         const Vec4& uv, const Color& c) {
+                         const Vec4& uv, const Color& c, const Vec4& part = {0, 0, 1, 1}) {
     const Vec3 up0 = std::abs(centre.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Vec3 right = glm::normalize(glm::cross(up0, centre));
     const Vec3 up = glm::cross(centre, right);
@@ -777,14 +802,15 @@ struct GlesRenderer::Impl {
                              static_cast<uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255),
                              static_cast<uint8_t>(std::clamp(c.a, 0.0f, 1.0f) * 255)};
     for (int i = 0; i < 4; ++i) {
-      const Vec3 d =
-          centre + right * (corner[i][0] * width * 0.5f) + up * (corner[i][1] * height * 0.5f);
+      const float across = corner[i][0] < 0 ? part.x : part.z;
+      const float down = corner[i][1] < 0 ? part.w : part.y;  // picture rows run top down
+      const Vec3 d = centre + right * ((across - 0.5f) * width) + up * ((0.5f - down) * height);
       SkySpriteVertex& v = out[i];
       v.direction[0] = d.x;
       v.direction[1] = d.y;
       v.direction[2] = d.z;
-      v.uv[0] = corner[i][0] < 0 ? uv.x : uv.z;
-      v.uv[1] = corner[i][1] < 0 ? uv.w : uv.y;  // picture rows run top down
+      v.uv[0] = uv.x + (uv.z - uv.x) * across;
+      v.uv[1] = uv.y + (uv.w - uv.y) * down;
       std::copy(rgba, rgba + 4, v.rgba);
     }
   }
@@ -807,7 +833,8 @@ struct GlesRenderer::Impl {
       const Vec3 d{std::sin(azimuth) * std::cos(elevation), std::sin(elevation),
                    std::cos(azimuth) * std::cos(elevation)};
       const float width = 0.55f + 0.1f * static_cast<float>(i % 3);
-      SpriteQuad(&spriteVertices[(1 + i) * 4], d, width, width * 0.5f, {0, 0, 1, 0.5f}, cloud);
+      SpriteQuad(&spriteVertices[(1 + i) * 4], d, width, width * 0.5f, {0, 0, 1, 0.5f}, cloud,
+                 cloudPart);
     }
     UseProgram(spriteProgram);
     glUniformMatrix4fv(spriteViewProjection, 1, GL_FALSE, &plan.viewProjection[0][0]);
@@ -1154,6 +1181,7 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
   s.white = TextureLibrary::Get("white");
   s.blob = TextureLibrary::Get("blob");
   s.skySprites = TextureLibrary::Get("skySprites");
+  s.cloudPart = VisiblePart(*s.skySprites, 0, 0, s.skySprites->width, s.skySprites->height / 2);
   MeshDesc quad;
   quad.shape = MeshShape::Plane;
   quad.size = {1, 1, 1};
