@@ -89,83 +89,173 @@ void FramePlan::PlanSky() {
     skyFirstRow = first;
     skyRowCount = last - first + 1;
   }
+  skyCells.fill((1u << SkyGrid::kColumns) - 1);
 }
 
-void FramePlan::TrimSkyBehindGround() {
-  // The quads: four-cornered opaque meshes (a plane's), convex, seen from their front.
-  constexpr int kMaxQuads = 32;
-  struct Quad {
-    Vec3 corner[4];
-    Vec3 normal;  // unit, wound with the corners
+void FramePlan::HideSkyBehindScenery() {
+  // What can hide the sky: opaque convex things wholly between the near and the far plane, as
+  // seen from the camera. A ground quad (a plane's four corners, seen from its front) or a
+  // solid box. The cone of view rays through a convex thing is convex, so a grid cell whose
+  // four corner rays meet one of them is hidden by it all over.
+  constexpr int kMaxHiders = 32;
+  struct Hider {
+    Mat4 toLocal;  // world to the mesh's space
+    Vec3 lo, hi;   // its bounds there (a quad: its corners, in `corner`)
+    Vec3 corner[4], normal;
+    bool box;
+    Vec2 screenLo, screenHi;  // its corners' extent in clip space, x and y
   };
-  Quad quads[kMaxQuads];
-  int quadCount = 0;
-  for (const DrawItem& item : opaque) {
-    if (quadCount == kMaxQuads) break;
-    const Mesh& m = *item.mesh;
-    if (!item.flat || item.material->blend != BlendMode::Opaque || m.vertices.size() != 4 ||
-        m.indices.size() != 6)
-      continue;
-    Quad& q = quads[quadCount];
-    for (int i = 0; i < 4; ++i) q.corner[i] = Vec3(item.model * Vec4(m.vertices[i].position, 1));
-    const Vec3 n = glm::cross(q.corner[1] - q.corner[0], q.corner[2] - q.corner[0]);
-    if (glm::length(n) < 1e-6f) continue;
-    q.normal = glm::normalize(n);
-    // The face's front is where its vertex normal points; the camera must be on that side.
-    const Vec3 front = glm::transpose(glm::inverse(glm::mat3(item.model))) * m.vertices[0].normal;
-    if (glm::dot(cameraPosition - q.corner[0], front) <= 0) continue;
-    bool convex = true;
-    for (int i = 0; i < 4 && convex; ++i) {
-      const Vec3 e = q.corner[(i + 1) % 4] - q.corner[i];
-      const Vec3 next = q.corner[(i + 2) % 4] - q.corner[(i + 1) % 4];
-      convex = glm::dot(glm::cross(e, next), n) > 0;
+  Hider hiders[kMaxHiders];
+  int hiderCount = 0;
+  const float nearZ = std::max(camera->nearClipPlane, 0.001f);  // as the projection takes them
+  const float farZ = std::max(camera->farClipPlane, nearZ + 0.01f);
+  const Vec3 forward = camera->transform().forward();
+  const float bandLo = -1.0f + 2.0f * skyFirstRow / SkyGrid::kRows;
+  const float bandHi = -1.0f + 2.0f * (skyFirstRow + skyRowCount) / SkyGrid::kRows;
+  // The ground's quads first (they hide the most), then the boxes that reach the band.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const DrawItem& item : opaque) {
+      if (hiderCount == kMaxHiders) break;
+      const Mesh& m = *item.mesh;
+      if (item.material->blend != BlendMode::Opaque) continue;
+      const bool quad = pass == 0 && item.flat && m.vertices.size() == 4 && m.indices.size() == 6;
+      const bool box = pass == 1 && m.solidBox && m.submeshes.size() == 1;
+      if (!quad && !box) continue;
+      Hider& h = hiders[hiderCount];
+      h.box = box;
+      h.lo = m.boundsMin;
+      h.hi = m.boundsMax;
+      Vec3 points[8];
+      int pointCount = 0;
+      if (quad) {
+        for (int i = 0; i < 4; ++i)
+          points[pointCount++] = h.corner[i] = Vec3(item.model * Vec4(m.vertices[i].position, 1));
+        const Vec3 n = glm::cross(h.corner[1] - h.corner[0], h.corner[2] - h.corner[0]);
+        if (glm::length(n) < 1e-6f) continue;
+        h.normal = glm::normalize(n);
+        // The face's front is where its vertex normal points; the camera must be on that side.
+        const Vec3 front =
+            glm::transpose(glm::inverse(glm::mat3(item.model))) * m.vertices[0].normal;
+        if (glm::dot(cameraPosition - h.corner[0], front) <= 0) continue;
+        bool convex = true;
+        for (int i = 0; i < 4 && convex; ++i) {
+          const Vec3 e = h.corner[(i + 1) % 4] - h.corner[i];
+          const Vec3 next = h.corner[(i + 2) % 4] - h.corner[(i + 1) % 4];
+          convex = glm::dot(glm::cross(e, next), n) > 0;
+        }
+        if (!convex) continue;
+      } else {
+        if (std::abs(glm::determinant(glm::mat3(item.model))) < 1e-9f) continue;
+        h.toLocal = glm::inverse(item.model);
+        for (int i = 0; i < 8; ++i)
+          points[pointCount++] =
+              Vec3(item.model * Vec4((i & 1) ? h.hi.x : h.lo.x, (i & 2) ? h.hi.y : h.lo.y,
+                                     (i & 4) ? h.hi.z : h.lo.z, 1));
+      }
+      // A box reaching behind the camera or beyond the far plane may not cover what its corners
+      // enclose; a quad is checked ray by ray.
+      bool inDepth = true;
+      h.screenLo = Vec2(std::numeric_limits<float>::max());
+      h.screenHi = Vec2(-std::numeric_limits<float>::max());
+      for (int i = 0; i < pointCount; ++i) {
+        const float depth = glm::dot(points[i] - cameraPosition, forward);
+        inDepth = inDepth && depth > nearZ && depth < farZ * 0.999f;
+        const Vec4 clip = viewProjection * Vec4(points[i], 1);
+        const Vec2 ndc = clip.w > 1e-6f ? Vec2(clip) / clip.w : Vec2(0);
+        h.screenLo = glm::min(h.screenLo, ndc);
+        h.screenHi = glm::max(h.screenHi, ndc);
+      }
+      if (box && !inDepth) continue;
+      if (quad && !inDepth) {  // the screen extent says nothing then
+        h.screenLo = Vec2(-std::numeric_limits<float>::max());
+        h.screenHi = Vec2(std::numeric_limits<float>::max());
+      }
+      if (h.screenHi.y < bandLo || h.screenLo.y > bandHi || h.screenHi.x < -1 || h.screenLo.x > 1)
+        continue;
+      ++hiderCount;
     }
-    if (convex) ++quadCount;
-  }
-  if (quadCount == 0) return;
+  if (hiderCount == 0) return;
 
-  // Which quads each grid vertex's view ray meets inside (by a centimetre) between the near and
-  // the far plane. A cell whose four corners lie on one quad lies on it all over (the quad's
-  // picture on the screen is convex), so every pixel of the cell shows the ground.
+  // Which hiders each grid vertex's view ray meets: a quad inside by a centimetre, between the
+  // near and the far plane; a box anywhere (it lies wholly in that depth range).
   const Mat4 inverse = glm::inverse(viewProjection);
-  // As the projection takes them (Camera::ProjectionMatrix).
-  const float nearZ = std::max(camera->nearClipPlane, 0.001f);
-  const float nearFraction = nearZ / std::max(camera->farClipPlane, nearZ + 0.01f);
+  const float nearFraction = nearZ / farZ;
   constexpr int kStride = SkyGrid::kColumns + 1;
-  uint32_t on[(SkyGrid::kRows + 1) * kStride];
-  const int top = skyFirstRow + skyRowCount;  // the vertex line above the band's top row
-  for (int y = skyFirstRow; y <= top; ++y)
+  uint32_t on[(SkyGrid::kRows + 1) * kStride] = {};
+  const int topLine = skyFirstRow + skyRowCount;
+  for (int y = skyFirstRow; y <= topLine; ++y)
     for (int x = 0; x <= SkyGrid::kColumns; ++x) {
-      const Vec4 far = inverse * Vec4(-1.0f + 2.0f * x / SkyGrid::kColumns,
-                                      -1.0f + 2.0f * y / SkyGrid::kRows, 1, 1);
+      const Vec2 ndc(-1.0f + 2.0f * x / SkyGrid::kColumns, -1.0f + 2.0f * y / SkyGrid::kRows);
+      const Vec4 far = inverse * Vec4(ndc, 1, 1);
       const Vec3 ray = Vec3(far) / far.w - cameraPosition;  // camera to the far plane
       uint32_t mask = 0;
-      for (int k = 0; k < quadCount; ++k) {
-        const Quad& q = quads[k];
-        const float along = glm::dot(ray, q.normal);
-        if (std::abs(along) < 1e-9f) continue;
-        const float t = glm::dot(q.corner[0] - cameraPosition, q.normal) / along;
-        if (t <= nearFraction || t >= 0.999f) continue;
-        const Vec3 hit = cameraPosition + ray * t;
-        bool inside = true;
-        for (int i = 0; i < 4 && inside; ++i) {
-          const Vec3 e = q.corner[(i + 1) % 4] - q.corner[i];
-          inside = glm::dot(glm::cross(e, hit - q.corner[i]), q.normal) >= 0.01f * glm::length(e);
+      for (int k = 0; k < hiderCount; ++k) {
+        const Hider& h = hiders[k];
+        if (ndc.x < h.screenLo.x || ndc.x > h.screenHi.x || ndc.y < h.screenLo.y ||
+            ndc.y > h.screenHi.y)
+          continue;
+        bool hit = false;
+        if (h.box) {
+          // The slab test in the box's own space.
+          const Vec3 o = Vec3(h.toLocal * Vec4(cameraPosition, 1));
+          const Vec3 d = Vec3(h.toLocal * Vec4(ray, 0));
+          float t0 = 0, t1 = 1;
+          for (int a = 0; a < 3 && t0 <= t1; ++a) {
+            if (std::abs(d[a]) < 1e-12f) {
+              if (o[a] < h.lo[a] + 0.01f || o[a] > h.hi[a] - 0.01f) t0 = 2;
+              continue;
+            }
+            // A centimetre inside its faces, so the pixels along its outline count as shown.
+            float ta = (h.lo[a] + 0.01f - o[a]) / d[a], tb = (h.hi[a] - 0.01f - o[a]) / d[a];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+          }
+          hit = t0 <= t1;
+        } else {
+          const float along = glm::dot(ray, h.normal);
+          if (std::abs(along) < 1e-9f) continue;
+          const float t = glm::dot(h.corner[0] - cameraPosition, h.normal) / along;
+          if (t <= nearFraction || t >= 0.999f) continue;
+          const Vec3 point = cameraPosition + ray * t;
+          hit = true;
+          for (int i = 0; i < 4 && hit; ++i) {
+            const Vec3 e = h.corner[(i + 1) % 4] - h.corner[i];
+            hit = glm::dot(glm::cross(e, point - h.corner[i]), h.normal) >= 0.01f * glm::length(e);
+          }
         }
-        if (inside) mask |= 1u << k;
+        if (hit) mask |= 1u << k;
       }
       on[y * kStride + x] = mask;
     }
-  while (skyRowCount > 0) {
-    const int y = skyFirstRow;
-    bool hidden = true;
-    for (int x = 0; x < SkyGrid::kColumns && hidden; ++x)
-      hidden = (on[y * kStride + x] & on[y * kStride + x + 1] & on[(y + 1) * kStride + x] &
-                on[(y + 1) * kStride + x + 1]) != 0;
-    if (!hidden) break;
+  auto hidden = [&on](int x, int y) {
+    return (on[y * kStride + x] & on[y * kStride + x + 1] & on[(y + 1) * kStride + x] &
+            on[(y + 1) * kStride + x + 1]) != 0;
+  };
+  for (int y = skyFirstRow; y < topLine; ++y)
+    for (int x = 0; x < SkyGrid::kColumns; ++x)
+      if (hidden(x, y)) skyCells[y] &= static_cast<uint8_t>(~(1u << x));
+  while (skyRowCount > 0 && skyCells[skyFirstRow] == 0) {
     ++skyFirstRow;
     --skyRowCount;
   }
+  while (skyRowCount > 0 && skyCells[skyFirstRow + skyRowCount - 1] == 0) --skyRowCount;
+}
+
+void FramePlan::PlanSkyRuns() {
+  // Cells that follow one another in the grid's index list (row by row from the bottom left)
+  // are one run: whole rows together, and a row's last cells with the next row's first.
+  skyRunCount = 0;
+  for (int y = skyFirstRow; y < skyFirstRow + skyRowCount; ++y)
+    for (int x = 0; x < SkyGrid::kColumns; ++x) {
+      if (!(skyCells[y] & (1u << x))) continue;
+      const int cell = y * SkyGrid::kColumns + x;
+      SkyRun* last = skyRunCount > 0 ? &skyRuns[skyRunCount - 1] : nullptr;
+      if (last && last->firstCell + last->cellCount == cell)
+        ++last->cellCount;
+      else
+        skyRuns[skyRunCount++] = {cell, 1};
+    }
 }
 
 void FramePlan::Build(const RenderWorld* world, float aspect) {
@@ -180,7 +270,7 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
   _bounds.clear();
   culled = 0;
   triangles = 0;
-  skyFirstRow = skyRowCount = 0;
+  skyFirstRow = skyRowCount = skyRunCount = 0;
   clearColor = Color::Black();
   if (!camera) return;
 
@@ -263,7 +353,8 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
     if (a.rendererSequence != b.rendererSequence) return a.rendererSequence < b.rendererSequence;
     return a.order < b.order;
   });
-  if (skyRowCount > 0) TrimSkyBehindGround();
+  if (skyRowCount > 0) HideSkyBehindScenery();
+  PlanSkyRuns();
   if (RenderSettings::quality.particles != ParticleQuality::Off)
     for (const ParticleEmitter* e : world->emitters())
       if (e->aliveCount() > 0) particles.push_back(e);

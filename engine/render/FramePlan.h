@@ -4,6 +4,7 @@
 // frame to frame, so building a plan allocates nothing once a scene runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -46,7 +47,7 @@ struct ShadowItem {
 // into one shade (the horizon darkened a little), which the frame is cleared to, so only the
 // band of grid rows that still shows a gradient is drawn: on a level view that is the top third
 // of the screen, where the rest would only be depth-tested against the ground and rejected.
-// Rows at the band's bottom that an opaque ground quad (a plane) wholly hides are left out too.
+// Cells that opaque ground planes and solid boxes wholly hide are left out too.
 struct SkyGrid {
   static constexpr int kColumns = 8;
   static constexpr int kRows = 16;  // row 0 is the bottom of the screen
@@ -80,8 +81,19 @@ class FramePlan {
   static constexpr int kShadowMapSize = 1024;
   // Emitters with live particles (none when the player turned particles off).
   std::vector<const ParticleEmitter*> particles;
-  // Skybox cameras: the grid rows to draw (none when the view shows no gradient at all).
+  // Skybox cameras: the grid rows to draw (none when the view shows no gradient at all, or the
+  // scenery hides it all: the sun and the clouds, which lie within it, are not drawn then), in
+  // each row the cells to draw (bit x: column x; the cells that the opaque scenery wholly
+  // hides are left out, and rows hidden all across at either end of the band leave it), and
+  // the runs of cells that makes, one draw each.
   int skyFirstRow = 0, skyRowCount = 0;
+  static_assert(SkyGrid::kColumns <= 8);
+  std::array<uint8_t, SkyGrid::kRows> skyCells{};
+  struct SkyRun {
+    int firstCell, cellCount;  // cells counted row by row from the bottom left
+  };
+  std::array<SkyRun, SkyGrid::kRows * SkyGrid::kColumns / 2 + 1> skyRuns{};
+  int skyRunCount = 0;
   Color clearColor = Color::Black();  // what the frame is cleared to
   int culled = 0;                     // renderers outside the view
   int triangles = 0;
@@ -97,7 +109,8 @@ class FramePlan {
   void AddShadowCasters(const std::vector<Bounds>& bounds, float aspect);
   std::vector<const SceneObject*> _casterGroups;
   void PlanSky();
-  void TrimSkyBehindGround();
+  void HideSkyBehindScenery();
+  void PlanSkyRuns();
   std::vector<Bounds> _bounds;
 };
 

@@ -781,10 +781,12 @@ struct GlesRenderer::Impl {
     glDepthMask(GL_FALSE);
     // The screen grid is wound for GL's default, not for the meshes' facing.
     glDisable(GL_CULL_FACE);
-    constexpr int kRowIndices = kSkyColumns * 6;
-    glDrawElements(GL_TRIANGLES, plan.skyRowCount * kRowIndices, GL_UNSIGNED_SHORT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(plan.skyFirstRow) * kRowIndices *
-                                           sizeof(uint16_t)));
+    for (int i = 0; i < plan.skyRunCount; ++i) {
+      const FramePlan::SkyRun& run = plan.skyRuns[i];
+      glDrawElements(
+          GL_TRIANGLES, run.cellCount * 6, GL_UNSIGNED_SHORT,
+          reinterpret_cast<void*>(static_cast<uintptr_t>(run.firstCell) * 6 * sizeof(uint16_t)));
+    }
     glEnable(GL_CULL_FACE);
   }
 
@@ -1252,7 +1254,7 @@ void GlesRenderer::Render(const Scene* scene, const UiDrawList& ui) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   const Color clear = plan.clearColor;
-  const bool sky = plan.skyRowCount > 0;
+  const bool sky = plan.skyRunCount > 0;
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 

@@ -38,6 +38,8 @@ class Mesh {
   // Local height of the top a shadow may fall on (the asphalt of a road piece rather than its
   // kerbs); Finish() takes the top of the bounds unless a builder set it.
   float surfaceY = std::numeric_limits<float>::quiet_NaN();
+  // A closed box that fills its bounds (the library's boxes): from outside it hides all behind.
+  bool solidBox = false;
 
   uint64_t uid() const { return _uid; }
   size_t triangleCount() const { return indices.size() / 3; }

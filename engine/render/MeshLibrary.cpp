@@ -25,6 +25,7 @@ Vec2 FaceUv(float w, float h, float tile) {
 // Six faces, or five plus the front one in its own submesh.
 void BuildBox(Mesh& m, const MeshDesc& d, bool frontSeparate) {
   const Vec3 h = d.size * 0.5f;
+  m.solidBox = true;
   struct Face {
     Vec3 n, u, v;  // normal, right and up across the face as a viewer in front sees it
   };

@@ -24,10 +24,9 @@ void Renderer::Plan(const Scene* scene, const UiDrawList& ui) {
   _stats.uiQuads = static_cast<int>(_ui.quadCount());
   _stats.triangles = _plan.triangles;
   _stats.culled = _plan.culled;
-  const bool sky = _plan.skyRowCount > 0;
-  // The sky is its gradient and one draw of the sun and the clouds.
-  _stats.drawCalls = _stats.meshDraws + _stats.shadowDraws + _stats.uiBatches + (sky ? 2 : 0) +
-                     _stats.particleDraws;
+  // The sky is its gradient's runs of cells and one draw of the sun and the clouds.
+  _stats.drawCalls = _stats.meshDraws + _stats.shadowDraws + _stats.uiBatches + _plan.skyRunCount +
+                     (_plan.skyRunCount > 0 ? 1 : 0) + _stats.particleDraws;
 }
 
 }  // namespace pl

@@ -308,61 +308,93 @@ TEST_F(NullRendering, TheSkyDrawsOnlyTheRowsThatDifferFromTheClearColour) {
   }
 }
 
-// Rows at the bottom of the sky's band are left out where an opaque ground plane covers every
-// pixel of them; each row left out is checked here against the plane itself, point by point.
-TEST_F(NullRendering, TheSkyLeavesOutRowsTheGroundHides) {
+// Cells of the sky's band are left out where an opaque ground plane or a solid box covers every
+// pixel of them; each cell left out is checked here against the scenery itself, point by point.
+TEST_F(NullRendering, TheSkyLeavesOutCellsTheSceneryHides) {
+  using Hides = bool (*)(const Vec3& from, const Vec3& ray);  // ray: the camera to the far plane
+  // The 2000 m plane at y = 0, in front of the far plane.
+  const Hides wide = [](const Vec3& from, const Vec3& ray) {
+    const float t = -from.y / ray.y;
+    const Vec3 hit = from + ray * t;
+    return t > 0 && t < 1 && std::abs(hit.x) < 1000 && std::abs(hit.z) < 1000;
+  };
+  // The house: walked along the ray in 2 cm steps, in its own turned frame.
+  const Hides house = [](const Vec3& from, const Vec3& ray) {
+    const float turn = glm::radians(15.0f);
+    for (float t = 0; t < 1; t += 0.02f / glm::length(ray)) {
+      const Vec3 p = from + ray * t - Vec3(10, 10, 17);
+      const float x = p.x * std::cos(turn) - p.z * std::sin(turn);
+      const float z = p.x * std::sin(turn) + p.z * std::cos(turn);
+      if (std::abs(x) < 6 && std::abs(p.y) < 10 && std::abs(z) < 6) return true;
+    }
+    return false;
+  };
+  const Hides nothing = [](const Vec3&, const Vec3&) { return false; };
   struct Case {
     const char* name;
-    const char* ground;  // the ground object's JSON, or empty for none
+    std::string scenery;  // JSON objects
     float cameraY, far;
-    bool trimmed;
+    Hides hides;
+    bool leftOut;  // some cells are
   };
-  const std::string plane = R"({"name": "Ground", "components": [{"type": "MeshRenderer",
-      "mesh": "Plane", "size": [%, 1, %], "materials": [{"blend": "&"}]}]})";
-  auto ground = [&](int size, const char* blend) {
-    std::string g = plane;
-    for (const char* token : {"%", "%"}) g.replace(g.find(token), 1, std::to_string(size));
-    g.replace(g.find('&'), 1, blend);
-    return g;
+  auto plane = [](int size, const char* blend) {
+    return R"({"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "Plane",
+        "size": [)" +
+           std::to_string(size) + ", 1, " + std::to_string(size) +
+           R"(], "materials": [{"blend": ")" + blend + R"("}]}]})";
   };
-  const std::string big = ground(2000, "Opaque"), small = ground(10, "Opaque"),
-                    cutout = ground(2000, "Cutout");
+  const std::string houseJson = R"({"name": "House", "transform": {"position": [10, 10, 17],
+      "rotation": [0, 15, 0]}, "components": [{"type": "MeshRenderer", "mesh": "Box",
+      "size": [12, 20, 12]}]})";
   const Case cases[] = {
-      {"no ground", "", 3, 1000, false},
-      {"a wide plane", big.c_str(), 3, 1000, true},
-      {"a wide plane, the far plane near", big.c_str(), 3, 60, true},
-      {"a plane too small to hide a row", small.c_str(), 3, 1000, false},
-      {"a cut-out plane shows through its holes", cutout.c_str(), 3, 1000, false},
-      {"a plane seen from below", big.c_str(), -3, 1000, false},
+      {"a wide plane", plane(2000, "Opaque"), 3, 1000, wide, true},
+      {"a wide plane, the far plane near", plane(2000, "Opaque"), 3, 60, wide, true},
+      {"a plane too small to hide a cell", plane(10, "Opaque"), 3, 1000, nothing, false},
+      {"a cut-out plane shows through its holes", plane(2000, "Cutout"), 3, 1000, nothing, false},
+      {"a plane seen from below", plane(2000, "Opaque"), -3, 1000, nothing, false},
+      {"a house", houseJson, 3, 1000, house, true},
+      {"a house beyond the far plane", houseJson, 3, 15, nothing, false},
   };
-  int untrimmedRows = -1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string scene = R"({"objects": [{"name": "Cam", "transform": {"position": [0, )" +
-                        std::to_string(c.cameraY) +
-                        R"(, 0], "rotation": [13, 30, 0]}, "components": [{"type": "Camera",
-                        "farClipPlane": )" +
-                        std::to_string(c.far) + "}]}";
-    if (*c.ground) scene += std::string(", ") + c.ground;
-    Load(scene + "]}");
+    const std::string camera =
+        R"({"objects": [{"name": "Cam", "transform": {"position": [0, )" +
+        std::to_string(c.cameraY) +
+        R"(, 0], "rotation": [13, 30, 0]}, "components": [{"type": "Camera", "farClipPlane": )" +
+        std::to_string(c.far) + "}]}";
+    // The band without the scenery, then with it.
+    Load(camera + "]}");
+    Frame();
+    const int bandFirst = renderer.plan().skyFirstRow,
+              bandEnd = bandFirst + renderer.plan().skyRowCount;
+    Load(camera + ", " + c.scenery + "]}");
     Frame();
     const FramePlan& plan = renderer.plan();
-    if (untrimmedRows < 0) untrimmedRows = plan.skyFirstRow;
-    EXPECT_EQ(plan.skyFirstRow > untrimmedRows, c.trimmed);
-    // Every point of a left-out row looks onto the plane (y = 0, |x|, |z| < 1000) in front of
-    // the far plane.
     const Mat4 inverse = glm::inverse(plan.viewProjection);
-    for (int row = untrimmedRows; row < plan.skyFirstRow; ++row)
-      for (int i = 0; i <= 16; ++i)
-        for (int j = 0; j <= 4; ++j) {
-          const Vec4 far = inverse * Vec4(-1.0f + 2.0f * i / 16,
-                                          -1.0f + 2.0f * (row + j / 4.0f) / SkyGrid::kRows, 1, 1);
-          const Vec3 ray = Vec3(far) / far.w - plan.cameraPosition;
-          const float t = -plan.cameraPosition.y / ray.y;
-          const Vec3 hit = plan.cameraPosition + ray * t;
-          ASSERT_TRUE(t > 0 && t < 1 && std::abs(hit.x) < 1000 && std::abs(hit.z) < 1000)
-              << "row " << row << " point " << i << ", " << j;
-        }
+    int leftOut = 0;
+    for (int row = bandFirst; row < bandEnd; ++row)
+      for (int column = 0; column < SkyGrid::kColumns; ++column) {
+        const bool drawn = row >= plan.skyFirstRow && row < plan.skyFirstRow + plan.skyRowCount &&
+                           (plan.skyCells[row] & (1u << column));
+        if (drawn) continue;
+        ++leftOut;
+        for (int i = 0; i <= 4; ++i)
+          for (int j = 0; j <= 4; ++j) {
+            const Vec4 far = inverse * Vec4(-1.0f + 2.0f * (column + i / 4.0f) / SkyGrid::kColumns,
+                                            -1.0f + 2.0f * (row + j / 4.0f) / SkyGrid::kRows, 1, 1);
+            ASSERT_TRUE(c.hides(plan.cameraPosition, Vec3(far) / far.w - plan.cameraPosition))
+                << "row " << row << " column " << column << " point " << i << ", " << j;
+          }
+      }
+    EXPECT_EQ(leftOut > 0, c.leftOut);
+    // The runs draw exactly the cells kept.
+    int kept = 0;
+    for (int row = plan.skyFirstRow; row < plan.skyFirstRow + plan.skyRowCount; ++row)
+      for (int column = 0; column < SkyGrid::kColumns; ++column)
+        kept += (plan.skyCells[row] >> column) & 1;
+    int inRuns = 0;
+    for (int r = 0; r < plan.skyRunCount; ++r) inRuns += plan.skyRuns[r].cellCount;
+    EXPECT_EQ(inRuns, kept);
   }
 }
 
