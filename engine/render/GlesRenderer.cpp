@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <limits>
@@ -458,6 +459,22 @@ struct GlesRenderer::Impl {
   Vec3 casterSun{0, 1, 0};        // towards the sun when the map was drawn
   std::vector<Box> volumes;
   bool volumesValid = false;
+  // A flat receiver that a volume meets is drawn in parts, one per scissor rectangle of the
+  // screen (DrawParts): the tiles its shadow volumes cover with the lookup, the rest without.
+  // The same triangles in every part, so each pixel is worked out just as in one draw.
+  // Pixels. Finer tiles leave the lookup out of more pixels for a few more draws: 16 beat 32
+  // and 64 on both benchmark scenes.
+  static constexpr int kTile = 16;
+  int width = 0, height = 0;  // the drawable
+  int tilesX = 0, tilesY = 0;
+  std::vector<uint8_t> tiles;  // per tile of the item's screen box: 1 without, 2 with the lookup
+  struct Part {
+    int x0, y0, x1, y1;  // tiles, x1 and y1 past the end
+    uint8_t kind;
+  };
+  std::vector<Part> parts;
+  // What this frame drew beyond the plan's counts (the extra parts), added to the stats.
+  int extraDraws = 0, extraTriangles = 0;
   GLuint skyProgram = 0;
   GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1;
   GLuint uiProgram = 0, uiPlainProgram = 0;
@@ -732,40 +749,164 @@ struct GlesRenderer::Impl {
     }
   }
 
+  static bool Meets(const Box& b, const Vec3& lo, const Vec3& hi) {
+    return lo.x <= b.hi.x && hi.x >= b.lo.x && lo.y <= b.hi.y && hi.y >= b.lo.y && lo.z <= b.hi.z &&
+           hi.z >= b.lo.z;
+  }
+
   // Whether a shadow can fall on the item (always, when the volumes are not known).
   bool Receives(const DrawItem& item) const {
     if (!shadowed) return false;
     if (!volumesValid) return true;
     for (const Box& b : volumes)
-      if (item.boundsMin.x <= b.hi.x && item.boundsMax.x >= b.lo.x && item.boundsMin.y <= b.hi.y &&
-          item.boundsMax.y >= b.lo.y && item.boundsMin.z <= b.hi.z && item.boundsMax.z >= b.lo.z)
-        return true;
+      if (Meets(b, item.boundsMin, item.boundsMax)) return true;
     return false;
   }
 
-  void Draw(const DrawItem& item, const FramePlan& plan) {
+  // The screen tiles the world box lo..hi covers (x1, y1 past the end; rows from the bottom,
+  // as GL's window), with a pixel to spare; false when it lies wholly behind the camera. The
+  // box is cut at the camera's plane first, so a box reaching behind the camera still gives
+  // the tiles of what lies in front.
+  bool ScreenTiles(const Mat4& viewProjection, const Vec3& lo, const Vec3& hi, int& x0, int& y0,
+                   int& x1, int& y1) const {
+    Vec4 corner[8];
+    for (int k = 0; k < 8; ++k)
+      corner[k] = viewProjection *
+                  Vec4((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z, 1);
+    constexpr float kNear = 1e-3f;
+    Vec2 a(std::numeric_limits<float>::max()), b(-std::numeric_limits<float>::max());
+    auto add = [&a, &b](const Vec4& c) {
+      const Vec2 p = Vec2(c) / c.w;
+      a = glm::min(a, p);
+      b = glm::max(b, p);
+    };
+    for (int k = 0; k < 8; ++k) {
+      if (corner[k].w >= kNear) add(corner[k]);
+      // The box's edges from this corner (to corners with one more bit set) that cross the
+      // camera's plane.
+      for (int bit = 1; bit < 8; bit <<= 1) {
+        if (k & bit) continue;
+        const Vec4& p = corner[k];
+        const Vec4& q = corner[k | bit];
+        if ((p.w < kNear) != (q.w < kNear)) add(p + (q - p) * ((kNear - p.w) / (q.w - p.w)));
+      }
+    }
+    if (a.x > b.x) return false;
+    auto tile = [](float ndc, int pixels, float spare) {
+      const float px = (ndc * 0.5f + 0.5f) * static_cast<float>(pixels) + spare;
+      return static_cast<int>(std::floor(std::clamp(px, 0.0f, static_cast<float>(pixels)) / kTile));
+    };
+    x0 = tile(a.x, width, -1);
+    y0 = tile(a.y, height, -1);
+    x1 = std::min(tile(b.x, width, 1) + 1, tilesX);
+    y1 = std::min(tile(b.y, height, 1) + 1, tilesY);
+    return x0 < x1 && y0 < y1;
+  }
+
+  // Selects `p` and loads the item's own uniforms into it.
+  void ItemUniforms(LitProgram& p, const DrawItem& item, const FramePlan& plan,
+                    const glm::mat3& normal) {
     const Material& m = *item.material;
-    const Image* picture = m.mainTexture();
-    const bool plain = !picture || picture->uid == white->uid;
-    LitProgram& p = lit[Receives(item)][VariantOf(m.blend, plain)];
     UseProgram(p.id);
     FrameUniforms(p, plan);
-    const GpuMesh& g = Mesh(*item.mesh);
-    BindVao(g.vao);
-    if (!plain) BindTexture(Texture(picture));
-    SetBlend(m.blend);
-    SetFrontFace(item.mirrored);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, &item.model[0][0]);
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &normal[0][0]);
     glUniform4f(p.uvTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
                 m.textureOffset.y);
     glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
     const Vec3 e = m.emission() ? Rgb(m.emissionColor) : Vec3(0);
     glUniform3f(p.emission, e.x, e.y, e.z);
+  }
+
+  void Draw(const DrawItem& item, const FramePlan& plan) {
+    const Material& m = *item.material;
+    const Image* picture = m.mainTexture();
+    const bool plain = !picture || picture->uid == white->uid;
+    const Variant variant = VariantOf(m.blend, plain);
+    const GpuMesh& g = Mesh(*item.mesh);
+    BindVao(g.vao);
+    if (!plain) BindTexture(Texture(picture));
+    SetBlend(m.blend);
+    SetFrontFace(item.mirrored);
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    const bool receives = Receives(item);
+    if (receives && volumesValid && item.flat && DrawParts(item, plan, variant, normal)) return;
+    ItemUniforms(lit[receives][variant], item, plan, normal);
     const Submesh& s = item.mesh->submeshes[item.submesh];
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_SHORT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(s.firstIndex) * 2));
+  }
+
+  // A big flat receiver that some shadow volume meets: most of its pixels are still in full
+  // sun. Its screen box is cut into tiles, those the volumes' parts inside its bounds cover
+  // read the map; bands of tile rows alike make one scissor rectangle per run of tiles alike,
+  // each drawn with its program (all without the lookup first, then all with it). False when
+  // splitting gains nothing: draw it whole.
+  bool DrawParts(const DrawItem& item, const FramePlan& plan, Variant variant,
+                 const glm::mat3& normal) {
+    int ix0, iy0, ix1, iy1;
+    if (!ScreenTiles(plan.viewProjection, item.boundsMin, item.boundsMax, ix0, iy0, ix1, iy1))
+      return false;
+    const int across = ix1 - ix0;
+    std::fill_n(tiles.begin(), across * (iy1 - iy0), uint8_t{1});
+    bool any = false;
+    for (const Box& b : volumes) {
+      if (!Meets(b, item.boundsMin, item.boundsMax)) continue;
+      int x0, y0, x1, y1;
+      if (!ScreenTiles(plan.viewProjection, glm::max(b.lo, item.boundsMin),
+                       glm::min(b.hi, item.boundsMax), x0, y0, x1, y1))
+        continue;
+      x0 = std::max(x0, ix0);
+      x1 = std::min(x1, ix1);
+      y0 = std::max(y0, iy0);
+      y1 = std::min(y1, iy1);
+      for (int y = y0; y < y1; ++y)
+        std::fill(tiles.begin() + (y - iy0) * across + (x0 - ix0),
+                  tiles.begin() + (y - iy0) * across + (x1 - ix0), uint8_t{2});
+      any = any || (x0 < x1 && y0 < y1);
+    }
+    parts.clear();
+    if (any) {
+      for (int y = iy0; y < iy1;) {
+        const auto row = tiles.begin() + (y - iy0) * across;
+        int band = y + 1;
+        while (band < iy1 && std::equal(row, row + across, tiles.begin() + (band - iy0) * across))
+          ++band;
+        for (int x = 0; x < across;) {
+          int run = x + 1;
+          while (run < across && row[run] == row[x]) ++run;
+          parts.push_back({ix0 + x, y, ix0 + run, band, row[x]});
+          x = run;
+        }
+        y = band;
+      }
+    }
+    if (parts.size() <= 1) {
+      // Wholly in one light: one draw, with the lookup only if a volume shows on it.
+      ItemUniforms(lit[any ? 1 : 0][variant], item, plan, normal);
+      const Submesh& s = item.mesh->submeshes[item.submesh];
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_SHORT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(s.firstIndex) * 2));
+      return true;
+    }
+    const Submesh& s = item.mesh->submeshes[item.submesh];
+    glEnable(GL_SCISSOR_TEST);
+    for (uint8_t kind = 1; kind <= 2; ++kind) {
+      bool loaded = false;
+      for (const Part& p : parts) {
+        if (p.kind != kind) continue;
+        if (!loaded) ItemUniforms(lit[kind - 1][variant], item, plan, normal);
+        loaded = true;
+        glScissor(p.x0 * kTile, p.y0 * kTile, (p.x1 - p.x0) * kTile, (p.y1 - p.y0) * kTile);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(s.firstIndex) * 2));
+      }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    const int extra = static_cast<int>(parts.size()) - 1;
+    extraDraws += extra;
+    extraTriangles += extra * static_cast<int>(s.indexCount / 3);
+    return true;
   }
 
   void DrawSky(const FramePlan& plan) {
@@ -1239,7 +1380,16 @@ const std::string& GlesRenderer::deviceName() const {
 void GlesRenderer::Render(const Scene* scene, const UiDrawList& ui) {
   Impl& s = *_impl;
   ++s.frame;
+  s.extraDraws = s.extraTriangles = 0;
   Plan(scene, ui);
+  if (s.width != _width || s.height != _height) {
+    s.width = _width;
+    s.height = _height;
+    s.tilesX = (_width + Impl::kTile - 1) / Impl::kTile;
+    s.tilesY = (_height + Impl::kTile - 1) / Impl::kTile;
+    s.tiles.assign(static_cast<size_t>(s.tilesX) * s.tilesY, 0);
+    s.parts.reserve(s.tiles.size());
+  }
   const FramePlan& plan = _plan;
 
   // The first frame of a view, with no map from the frame before, draws one now.
@@ -1285,6 +1435,8 @@ void GlesRenderer::Render(const Scene* scene, const UiDrawList& ui) {
     s.mapReady = false;
   }
   s.Collect();
+  _stats.drawCalls += s.extraDraws;
+  _stats.triangles += s.extraTriangles;
 }
 
 bool GlesRenderer::ReadPixels(Image& out) {

@@ -1,7 +1,8 @@
 // Draws the active scene's view and the frame's UI, once a frame from the frame loop's render
 // hook. Two implementations share this API: GlesRenderer (a window's GLES 3 context) and
 // NullRenderer (headless: the same frame planning and counts, no GL calls). Both plan the
-// frame the same way, so stats() agree between them.
+// frame the same way, so stats() agree between them, but for the draw calls and triangles of
+// the GLES renderer's flat receivers drawn in parts (one draw per scissor rectangle).
 #pragma once
 
 #include <string>

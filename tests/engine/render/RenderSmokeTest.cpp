@@ -163,32 +163,55 @@ TEST_F(RenderSmoke, DrawsTheSceneWithObjectsWhereTheCameraSeesThem) {
   SDL_FreeSurface(loaded);
 }
 
-// Renderers no shadow can reach skip the shadow-map lookup: the showcase (cars casting onto the
-// road, houses, trees and signs out of their reach) looks the same as with every renderer
+// Renderers no shadow can reach skip the shadow-map lookup, and flat receivers a shadow does
+// reach read it only in the screen tiles its volumes cover: the showcase (cars casting onto
+// the road, houses, trees and signs out of their reach) and a view from inside the box's
+// shadow volume (its tiles cut at the camera's plane) look the same as with every renderer
 // looking the map up, but for the rounding of the light's sum.
 TEST_F(RenderSmoke, SkippingTheLookupWhereNoShadowFallsChangesNoPixel) {
-  Load(SceneLoader::ReadJsonFile(std::string(PARKLINE_SOURCE_DIR) +
-                                 "/tests/scenes/RenderShowcase.json")
-           .dump(),
-       "RenderShowcase");
-  Step();
-  auto draw = [this](bool culling) {
-    renderer->SetShadowLookupCulling(culling);
-    // The second frame reads the map the first one drew for it, with the boxes kept then.
-    renderer->Render(&scene(), UiDrawList::Frame());
-    renderer->Render(&scene(), UiDrawList::Frame());
-    Image img;
-    EXPECT_TRUE(renderer->ReadPixels(img));
-    return img;
+  struct View {
+    const char* scene;
+    const char* camera;
+    Vec3 position, angles;
   };
-  const Image culled = draw(true);
-  const Image full = draw(false);
-  ASSERT_TRUE(renderer->plan().shadowMap);
-  ASSERT_EQ(culled.rgba.size(), full.rgba.size());
-  int worst = 0;
-  for (size_t i = 0; i < full.rgba.size(); ++i)
-    worst = std::max(worst, std::abs(culled.rgba[i] - full.rgba[i]));
-  EXPECT_LE(worst, 1);
+  const View views[] = {
+      {"RenderShowcase", nullptr, {}, {}},
+      {"RenderSmoke", "Camera", {-1.5f, 1.2f, 0.6f}, {35, 10, 0}},
+  };
+  for (const View& v : views) {
+    SCOPED_TRACE(v.scene);
+    Load(SceneLoader::ReadJsonFile(std::string(PARKLINE_SOURCE_DIR) + "/tests/scenes/" + v.scene +
+                                   ".json")
+             .dump(),
+         v.scene);
+    if (v.camera) {
+      Transform& t = scene().FindPath(v.camera)->transform();
+      t.SetLocalPosition(v.position);
+      t.SetLocalEulerAngles(v.angles);
+    }
+    Step();
+    int draws[2] = {0, 0};
+    auto draw = [this, &draws](bool culling) {
+      renderer->SetShadowLookupCulling(culling);
+      // The second frame reads the map the first one drew for it, with the boxes kept then.
+      renderer->Render(&scene(), UiDrawList::Frame());
+      renderer->Render(&scene(), UiDrawList::Frame());
+      draws[culling] = renderer->stats().drawCalls;
+      Image img;
+      EXPECT_TRUE(renderer->ReadPixels(img));
+      return img;
+    };
+    const Image culled = draw(true);
+    const Image full = draw(false);
+    ASSERT_TRUE(renderer->plan().shadowMap);
+    // Some flat receiver was drawn in parts, with and without the lookup.
+    EXPECT_GT(draws[1], draws[0]);
+    ASSERT_EQ(culled.rgba.size(), full.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < full.rgba.size(); ++i)
+      worst = std::max(worst, std::abs(culled.rgba[i] - full.rgba[i]));
+    EXPECT_LE(worst, 1);
+  }
 }
 
 // On the low setting the box gets a blob shadow instead, and nothing is drawn into a map.
