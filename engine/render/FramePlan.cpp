@@ -12,6 +12,13 @@
 namespace pl {
 namespace {
 
+// From the eye to the far plane through vertex (x, y) of the sky's screen grid.
+Vec3 GridRay(const Mat4& inverseViewProjection, const Vec3& eye, int x, int y) {
+  const Vec4 far = inverseViewProjection * Vec4(-1.0f + 2.0f * x / SkyGrid::kColumns,
+                                                -1.0f + 2.0f * y / SkyGrid::kRows, 1, 1);
+  return Vec3(far) / far.w - eye;
+}
+
 const Material& DefaultMaterial() {
   static const Material m;
   return m;
@@ -73,10 +80,7 @@ void FramePlan::PlanSky() {
   for (int y = 0; y <= SkyGrid::kRows; ++y) {
     bool line = false;
     for (int x = 0; x <= SkyGrid::kColumns && !line; ++x) {
-      const Vec4 far = inverse * Vec4(-1.0f + 2.0f * x / SkyGrid::kColumns,
-                                      -1.0f + 2.0f * y / SkyGrid::kRows, 1, 1);
-      const Vec3 dir = glm::normalize(Vec3(far) / far.w - cameraPosition);
-      line = dir.y > kSettled;
+      line = glm::normalize(GridRay(inverse, cameraPosition, x, y)).y > kSettled;
     }
     // Row y - 1 lies between vertex lines y - 1 and y.
     if (y > 0 && (line || previousLine)) {
@@ -100,6 +104,7 @@ void FramePlan::HideSkyBehindScenery() {
   constexpr int kMaxHiders = 32;
   struct Hider {
     Mat4 toLocal;  // world to the mesh's space
+    Vec3 eye;      // the camera there
     Vec3 lo, hi;   // its bounds there (a quad: its corners, in `corner`)
     Vec3 corner[4], normal;
     bool box;
@@ -147,6 +152,7 @@ void FramePlan::HideSkyBehindScenery() {
       } else {
         if (std::abs(glm::determinant(glm::mat3(item.model))) < 1e-9f) continue;
         h.toLocal = glm::inverse(item.model);
+        h.eye = Vec3(h.toLocal * Vec4(cameraPosition, 1));
         for (int i = 0; i < 8; ++i)
           points[pointCount++] =
               Vec3(item.model * Vec4((i & 1) ? h.hi.x : h.lo.x, (i & 2) ? h.hi.y : h.lo.y,
@@ -186,8 +192,7 @@ void FramePlan::HideSkyBehindScenery() {
   for (int y = skyFirstRow; y <= topLine; ++y)
     for (int x = 0; x <= SkyGrid::kColumns; ++x) {
       const Vec2 ndc(-1.0f + 2.0f * x / SkyGrid::kColumns, -1.0f + 2.0f * y / SkyGrid::kRows);
-      const Vec4 far = inverse * Vec4(ndc, 1, 1);
-      const Vec3 ray = Vec3(far) / far.w - cameraPosition;  // camera to the far plane
+      const Vec3 ray = GridRay(inverse, cameraPosition, x, y);  // camera to the far plane
       uint32_t mask = 0;
       for (int k = 0; k < hiderCount; ++k) {
         const Hider& h = hiders[k];
@@ -197,7 +202,7 @@ void FramePlan::HideSkyBehindScenery() {
         bool hit = false;
         if (h.box) {
           // The slab test in the box's own space.
-          const Vec3 o = Vec3(h.toLocal * Vec4(cameraPosition, 1));
+          const Vec3& o = h.eye;
           const Vec3 d = Vec3(h.toLocal * Vec4(ray, 0));
           float t0 = 0, t1 = 1;
           for (int a = 0; a < 3 && t0 <= t1; ++a) {

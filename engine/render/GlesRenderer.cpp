@@ -679,9 +679,7 @@ struct GlesRenderer::Impl {
         BindTexture(Texture(m.mainTexture()));
       }
       BindVao(Mesh(*item.mesh).vao);
-      const Submesh& s = item.mesh->submeshes[item.submesh];
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_SHORT,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(s.firstIndex) * 2));
+      DrawSubmesh(item);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
@@ -803,6 +801,13 @@ struct GlesRenderer::Impl {
     return x0 < x1 && y0 < y1;
   }
 
+  // The item's submesh, with whatever program and state are bound.
+  static void DrawSubmesh(const DrawItem& item) {
+    const Submesh& s = item.mesh->submeshes[item.submesh];
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(s.firstIndex) * 2));
+  }
+
   // Selects `p` and loads the item's own uniforms into it.
   void ItemUniforms(LitProgram& p, const DrawItem& item, const FramePlan& plan,
                     const glm::mat3& normal) {
@@ -832,9 +837,7 @@ struct GlesRenderer::Impl {
     const bool receives = Receives(item);
     if (receives && volumesValid && item.flat && DrawParts(item, plan, variant, normal)) return;
     ItemUniforms(lit[receives][variant], item, plan, normal);
-    const Submesh& s = item.mesh->submeshes[item.submesh];
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_SHORT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(s.firstIndex) * 2));
+    DrawSubmesh(item);
   }
 
   // A big flat receiver that some shadow volume meets: most of its pixels are still in full
@@ -884,12 +887,9 @@ struct GlesRenderer::Impl {
     if (parts.size() <= 1) {
       // Wholly in one light: one draw, with the lookup only if a volume shows on it.
       ItemUniforms(lit[any ? 1 : 0][variant], item, plan, normal);
-      const Submesh& s = item.mesh->submeshes[item.submesh];
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_SHORT,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(s.firstIndex) * 2));
+      DrawSubmesh(item);
       return true;
     }
-    const Submesh& s = item.mesh->submeshes[item.submesh];
     glEnable(GL_SCISSOR_TEST);
     for (uint8_t kind = 1; kind <= 2; ++kind) {
       bool loaded = false;
@@ -898,14 +898,13 @@ struct GlesRenderer::Impl {
         if (!loaded) ItemUniforms(lit[kind - 1][variant], item, plan, normal);
         loaded = true;
         glScissor(p.x0 * kTile, p.y0 * kTile, (p.x1 - p.x0) * kTile, (p.y1 - p.y0) * kTile);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(s.firstIndex) * 2));
+        DrawSubmesh(item);
       }
     }
     glDisable(GL_SCISSOR_TEST);
     const int extra = static_cast<int>(parts.size()) - 1;
     extraDraws += extra;
-    extraTriangles += extra * static_cast<int>(s.indexCount / 3);
+    extraTriangles += extra * static_cast<int>(item.mesh->submeshes[item.submesh].indexCount / 3);
     return true;
   }
 
