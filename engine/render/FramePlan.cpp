@@ -292,9 +292,13 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
   const Vec3 forward = camera->transform().forward();
   const Frustum frustum(viewProjection);
 
+  // The most items any view of these renderers can make: the lists are kept that large, so a
+  // view that sees more than the ones before it allocates nothing.
+  size_t mostItems = 0;
   for (const MeshRenderer* r : world->renderers()) {
     const Mesh* mesh = r->mesh().get();
     if (!mesh || mesh->indices.empty()) continue;
+    mostItems += std::max(mesh->submeshes.size(), std::max<size_t>(1, r->materials.size()));
     const Mat4 model = r->transform().localToWorldMatrix();
     Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (int i = 0; i < 8; ++i) {
@@ -358,6 +362,9 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
     if (a.rendererSequence != b.rendererSequence) return a.rendererSequence < b.rendererSequence;
     return a.order < b.order;
   });
+  opaque.reserve(mostItems);
+  blended.reserve(mostItems);
+  shadowCasters.reserve(mostItems);
   if (skyRowCount > 0) HideSkyBehindScenery();
   PlanSkyRuns();
   if (RenderSettings::quality.particles != ParticleQuality::Off)

@@ -479,6 +479,31 @@ TEST_F(NullRendering, FramesAllocateNothingWhileTheQualityIsSwitched) {
   EXPECT_GT(particleDraws, 0);
 }
 
+// The first view that sees more of the scene than any before it (turning from the sky to a
+// street of shadow-casting houses) allocates nothing either.
+TEST_F(NullRendering, TurningToSeeMoreAllocatesNothing) {
+  QualityScope shadows(true);
+  std::string houses;
+  for (int i = 0; i < 40; ++i)
+    houses +=
+        R"(, {"name": "House", "transform": {"position": [)" + std::to_string(i * 3 - 60) +
+        R"(, 2, 30]}, "components": [{"type": "MeshRenderer", "mesh": "Box", "size": [2, 4, 2],
+              "castShadow": true, "materials": [{}, {"color": [1, 1, 1, 0.5],
+              "blend": "Transparent"}]}]})";
+  Load(R"({"objects": [{"name": "Camera", "transform": {"position": [0, 3, 0], "rotation": [-80,
+      0, 0]}, "components": [{"type": "Camera"}]})" +
+       houses + "]}");
+  Frame();
+  EXPECT_EQ(renderer.plan().opaque.size(), 0u);
+  Obj("Camera").transform().SetLocalEulerAngles({5, 0, 0});
+  const long before = test::AllocationCount();
+  renderer.Render(&scene(), UiDrawList::Frame());
+  EXPECT_EQ(test::AllocationCount() - before, 0);
+  EXPECT_GT(renderer.plan().opaque.size(), 20u);
+  EXPECT_GT(renderer.plan().blended.size(), 20u);
+  EXPECT_GT(renderer.plan().shadowCasters.size(), 20u);
+}
+
 TEST_F(NullRendering, ScreenshotsNeedAWindow) {
   LogCapture log;
   EXPECT_FALSE(renderer.SaveScreenshot("/tmp/never.png"));
