@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__) && !defined(PARKLINE_SANITIZE)
+#include <malloc.h>
+#endif
+
 #ifdef PARKLINE_SANITIZE
 #include <dlfcn.h>
 #include <link.h>
@@ -46,6 +50,18 @@ void KeepGlDriverLoaded() {
 #endif
 }
 
+// A software GL driver (Mesa's llvmpipe here) builds each frame's commands in memory it frees
+// when the frame is drawn, megabytes of it in a busy scene. By default the C library hands the
+// freed top of the heap back to the system and the next frame faults every page in again, on
+// the thread that issues the draws. Keeping up to 256 MB of freed memory mapped, and serving
+// blocks up to 32 MB from the heap rather than from fresh mappings, stops that churn.
+void KeepFrameMemoryMapped() {
+#if defined(__GLIBC__) && !defined(PARKLINE_SANITIZE)
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string* error) {
@@ -68,6 +84,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
   if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
+  KeepFrameMemoryMapped();
   AskForGles3();
   w->_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
