@@ -2,9 +2,11 @@
 // in its own process because llvmpipe fixes its thread count when the context is made:
 //   game     the showcase scene (about 5,000 triangles, its materials, shadows and UI),
 //            1280x720, 2 llvmpipe threads;
-//   bare     the same triangles merged into one buffer and drawn with one plain shader, no UI,
-//            same size and threads, after the same depth pass of the sun's shadow casters
-//            into a map of the same size: the cost of the pixels alone;
+//   bare     the same triangles drawn with one plain shader: the scene's merged into one
+//            buffer, the sky grid's cells the game keeps in each view and the HUD's quads
+//            (only the sun and cloud sprites are left out), same size and threads, after the
+//            same depth pass of the sun's shadow casters into a map of the same size: the
+//            cost of the pixels alone;
 //   game640  the showcase scene at 640x360 with 4 threads;
 // and the same three of the practice ground with its traffic cars (traffic, trafficBare,
 // traffic640; the camera drives up the ring road among them).
@@ -32,6 +34,7 @@
 
 #include "CountingAllocator.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Pictures.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FramePlan.h"
@@ -39,6 +42,7 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/render/ShadowCascade.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/render/UiBatch.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/FrameLoop.h"
@@ -145,10 +149,18 @@ Result g_last;
 
 // CPU time of every thread of the process (llvmpipe's rasteriser threads included), in
 // seconds: on a machine shared with other work it moves far less than the wall clock does.
-double ProcessCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double ProcessCpuSeconds() {
+  return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+// The CPU time of the thread that issues the draws: llvmpipe shades vertices and sorts
+// triangles into tiles there, one thread while its rasteriser threads wait for the frame.
+double MainThreadCpuSeconds() {
+  return CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 void Report(const char* name, double fps, double drawCalls, double triangles, double cpuMs) {
@@ -188,7 +200,7 @@ void RunGame(benchmark::State& state, const char* name) {
   for (int i = 0; i < 5; ++i) FrameLoop::RunFrame(1 / 60.0f);  // uploads happen here
   renderAllocations = 0;
   double drawCalls = 0, triangles = 0;
-  const double cpuStart = ProcessCpuSeconds();
+  const double cpuStart = ProcessCpuSeconds(), mainStart = MainThreadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     c.window->PumpEvents();
@@ -202,6 +214,7 @@ void RunGame(benchmark::State& state, const char* name) {
   const double frames = static_cast<double>(state.iterations());
   const double cpuMs = (ProcessCpuSeconds() - cpuStart) * 1000 / frames;
   state.counters["cpuMsPerFrame"] = cpuMs;
+  state.counters["mainThreadMsPerFrame"] = (MainThreadCpuSeconds() - mainStart) * 1000 / frames;
   state.counters["fps"] = frames / seconds;
   state.counters["drawCalls"] = drawCalls / frames;
   state.counters["triangles"] = triangles / frames;
@@ -211,7 +224,44 @@ void RunGame(benchmark::State& state, const char* name) {
   Report(name, frames / seconds, drawCalls / frames, triangles / frames, cpuMs);
 }
 
-// One buffer of every triangle of the scene, in world space, drawn with a plain lit colour.
+// A vertex array of `verts` (a position, then a normal when a vertex has six floats) and the
+// 32-bit `indices` into them.
+GLuint UploadTriangles(const std::vector<float>& verts, const std::vector<uint32_t>& indices,
+                       int floatsPerVertex) {
+  GLuint vao, vbo, ibo;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+               GL_STATIC_DRAW);
+  const GLsizei stride = floatsPerVertex * 4;
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  if (floatsPerVertex == 6) {
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+  }
+  return vao;
+}
+
+// The floor's frame as drawn so far, top row first, as a PNG.
+void WriteFloorShot(const char* path, int w, int h) {
+  std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4), top(rows.size());
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  const size_t stride = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::copy_n(&rows[static_cast<size_t>(h - 1 - y) * stride], stride, &top[y * stride]);
+  const std::string error = platform::WritePng(path, top.data(), w, h);
+  if (!error.empty()) std::fprintf(stderr, "%s not written: %s\n", path, error.c_str());
+}
+
+// One buffer of every triangle of the scene, in world space, drawn with a plain lit colour, then
+// the sky's and the HUD's triangles with the same shader.
 void RunBare(benchmark::State& state) {
   Context c = OpenWindow(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (!c.ok) {
@@ -254,21 +304,7 @@ void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.
   glAttachShader(prog, compile(GL_VERTEX_SHADER, vs));
   glAttachShader(prog, compile(GL_FRAGMENT_SHADER, fs));
   glLinkProgram(prog);
-  GLuint vao, vbo, ibo;
-  glGenVertexArrays(1, &vao);
-  glBindVertexArray(vao);
-  glGenBuffers(1, &vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(),
-               GL_STATIC_DRAW);
-  glGenBuffers(1, &ibo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
-               GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+  const GLuint vao = UploadTriangles(verts, indices, 6);
   const GLint vp = glGetUniformLocation(prog, "uViewProjection");
   const Camera* cam = scene.System<RenderWorld>().ActiveCamera();
   const int w = c.window->drawableWidth(), h = c.window->drawableHeight();
@@ -276,11 +312,31 @@ void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.
   // The sun's shadow pass: what the game draws into its map over the drive (every caster it
   // plans in any frame, merged into one buffer; those outside a frame's box are clipped before
   // they cost a pixel), into a depth map of the same size.
+  // The sky's triangles are the grid cells the game's plan keeps in each view of the drive,
+  // drawn with the same flat shader behind the scene (the grid is in clip space, on the far
+  // plane).
   FramePlan plan;
   std::vector<DrawItem> casters;
+  std::vector<float> skyVerts;
+  for (int y = 0; y <= SkyGrid::kRows; ++y)
+    for (int x = 0; x <= SkyGrid::kColumns; ++x)
+      skyVerts.insert(skyVerts.end(), {-1.0f + 2.0f * x / SkyGrid::kColumns,
+                                       -1.0f + 2.0f * y / SkyGrid::kRows, 1.0f, 0, 1, 0});
+  std::vector<uint32_t> skyIndices;
+  std::vector<std::pair<uint32_t, uint32_t>> skyOfView;  // first index and count, per view
   for (int64_t f = 0; f < kDriveFrames; ++f) {
     DriveCamera(scene, f);
     plan.Build(&scene.System<RenderWorld>(), static_cast<float>(w) / h);
+    skyOfView.emplace_back(static_cast<uint32_t>(skyIndices.size()), 0);
+    for (int i = 0; i < plan.skyRunCount; ++i)
+      for (int cell = plan.skyRuns[i].firstCell;
+           cell < plan.skyRuns[i].firstCell + plan.skyRuns[i].cellCount; ++cell) {
+        const uint32_t a = static_cast<uint32_t>(
+            cell / SkyGrid::kColumns * (SkyGrid::kColumns + 1) + cell % SkyGrid::kColumns);
+        const uint32_t b = a + SkyGrid::kColumns + 1;
+        skyIndices.insert(skyIndices.end(), {a, a + 1, b, b, a + 1, b + 1});
+      }
+    skyOfView.back().second = static_cast<uint32_t>(skyIndices.size()) - skyOfView.back().first;
     for (const DrawItem& item : plan.shadowCasters) {
       bool seen = false;
       for (const DrawItem& k : casters)
@@ -312,19 +368,7 @@ void main() {})";
   glAttachShader(depthProg, compile(GL_FRAGMENT_SHADER, depthFs));
   glLinkProgram(depthProg);
   const GLint depthVp = glGetUniformLocation(depthProg, "uViewProjection");
-  GLuint casterVao, casterVbo, casterIbo;
-  glGenVertexArrays(1, &casterVao);
-  glBindVertexArray(casterVao);
-  glGenBuffers(1, &casterVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, casterVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterVerts.size() * 4), casterVerts.data(),
-               GL_STATIC_DRAW);
-  glGenBuffers(1, &casterIbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, casterIbo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterIndices.size() * 4),
-               casterIndices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+  const GLuint casterVao = UploadTriangles(casterVerts, casterIndices, 3);
   constexpr int kMap = FramePlan::kShadowMapSize;
   GLuint depthTexture, depthFbo;
   glGenTextures(1, &depthTexture);
@@ -339,14 +383,37 @@ void main() {})";
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // The HUD's quads, as the game's UI batch lays them out in window pixels, drawn flat too.
+  FillHud(UiDrawList::Frame());
+  UiBatch hud;
+  hud.Build(UiDrawList::Frame(), w, h);
+  const uint32_t hudFirstIndex = static_cast<uint32_t>(skyIndices.size());
+  for (size_t q = 0; q < hud.quadCount(); ++q) {
+    const uint32_t b = static_cast<uint32_t>(skyVerts.size() / 6);
+    for (int k = 0; k < 4; ++k) {
+      const Vec2 p = hud.vertices[q * 4 + static_cast<size_t>(k)].position;
+      skyVerts.insert(skyVerts.end(), {p.x / static_cast<float>(w) * 2 - 1,
+                                       1 - p.y / static_cast<float>(h) * 2, 0.0f, 0, 0, 1});
+    }
+    skyIndices.insert(skyIndices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+  }
+  const GLsizei hudIndexCount = static_cast<GLsizei>(skyIndices.size() - hudFirstIndex);
+  const GLuint flatVao = UploadTriangles(skyVerts, skyIndices, 6);
+  const Mat4 identity(1.0f);
   glBindVertexArray(vao);
   const Vec3 towardsSun = scene.System<RenderWorld>().environment().TowardsSun();
   const float shadowDistance = scene.System<RenderWorld>().environment().shadowDistance;
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
+  // PL_RENDER_BENCH_FLOOR=scene draws the scene's triangles alone, without the sky and the
+  // HUD: the floor of the figures before 2026-12-26 in bench/README.md.
+  const char* floorKind = std::getenv("PL_RENDER_BENCH_FLOOR");
+  const bool sceneOnly = floorKind && std::string(floorKind) == "scene";
+  // PL_RENDER_BENCH_FLOOR_SHOT=out.png writes the floor's first frame: what it draws.
+  const char* shotPath = std::getenv("PL_RENDER_BENCH_FLOOR_SHOT");
   int64_t frame = 0;
-  const double cpuStart = ProcessCpuSeconds();
+  const double cpuStart = ProcessCpuSeconds(), mainStart = MainThreadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     c.window->PumpEvents();
@@ -377,6 +444,28 @@ void main() {})";
     glUseProgram(prog);
     glUniformMatrix4fv(vp, 1, GL_FALSE, &m[0][0]);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    // The sky behind the scene, then the HUD over everything; both already in clip space.
+    if (!sceneOnly) {
+      glUniformMatrix4fv(vp, 1, GL_FALSE, &identity[0][0]);
+      glBindVertexArray(flatVao);
+      glDisable(GL_CULL_FACE);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      const auto [skyFirst, skyCount] =
+          skyOfView[static_cast<size_t>(DriveView(frame - 1) % kDriveFrames)];
+      if (skyCount > 0)
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(skyCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(skyFirst) * 4));
+      glDisable(GL_DEPTH_TEST);
+      glDrawElements(GL_TRIANGLES, hudIndexCount, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(hudFirstIndex) * 4));
+      glEnable(GL_DEPTH_TEST);
+      glDepthMask(GL_TRUE);
+      glDepthFunc(GL_LESS);
+      glEnable(GL_CULL_FACE);
+      glBindVertexArray(vao);
+    }
+    if (frame == 1 && shotPath) WriteFloorShot(shotPath, w, h);
     c.window->SwapBuffers();
     glFinish();
   }
@@ -386,6 +475,8 @@ void main() {})";
   const double cpuMs =
       (ProcessCpuSeconds() - cpuStart) * 1000 / static_cast<double>(state.iterations());
   state.counters["cpuMsPerFrame"] = cpuMs;
+  state.counters["mainThreadMsPerFrame"] =
+      (MainThreadCpuSeconds() - mainStart) * 1000 / static_cast<double>(state.iterations());
   state.counters["fps"] = fps;
   state.counters["drawCalls"] = 1;
   state.counters["triangles"] = static_cast<double>(indices.size() / 3);
@@ -503,7 +594,7 @@ int RunChildren(int argc, char** argv) {
       "  1280x720, 2 threads, best round: game %.1f fps, bare %.1f fps, bare/game %.2f\n"
       "  1280x720, 2 threads, median: game %.1f fps, bare %.1f fps, bare/game %.2f (goal <= "
       "1.3), CPU time game/bare %.2f\n"
-      "  640x360, 4 threads: game %.1f fps best, %.1f median (goal >= 30)\n",
+      "  640x360, 4 threads: game %.1f fps best, %.1f median (goal >= 60)\n",
       rounds, g.triangles, b.triangles, median(drawCalls), g.fps, b.fps, b.fps / g.fps,
       median(gameFps), median(bareFps), median(ratios), median(cpuRatios),
       small.empty() ? 0.0 : best(small).fps, median(smallFps));

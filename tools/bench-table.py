@@ -109,7 +109,7 @@ m = re.search(r"median: game [\d.]+ fps, bare [\d.]+ fps, bare/game ([\d.]+)", r
 most("render, showcase 1280x720 bare/game (median)", m and float(m.group(1)), 1.3)
 m = re.search(r"median bare/game ([\d.]+)", render)
 most("render, traffic 1280x720 bare/game (median)", m and float(m.group(1)), 1.3)
-for label, goal in (("showcase", 30), ("traffic", 60)):
+for label, goal in (("showcase", 60), ("traffic", 60)):
     found = re.findall(r"640x360, 4 threads: game ([\d.]+) fps best, ([\d.]+) median", render)
     idx = 0 if label == "showcase" else 1
     least(f"render, {label} 640x360 4 threads (median)",
