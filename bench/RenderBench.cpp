@@ -309,34 +309,34 @@ void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.
   const Camera* cam = scene.System<RenderWorld>().ActiveCamera();
   const int w = c.window->drawableWidth(), h = c.window->drawableHeight();
 
-  // The sun's shadow pass: what the game draws into its map over the drive (every caster it
-  // plans in any frame, merged into one buffer; those outside a frame's box are clipped before
-  // they cost a pixel), into a depth map of the same size.
-  // The sky's triangles are the grid cells the game's plan keeps in each view of the drive,
-  // drawn with the same flat shader behind the scene (the grid is in clip space, on the far
+  // The game's plan of every view of the drive gives two things. The sun's shadow pass: what
+  // the game draws into its map over the drive (every caster it plans in any frame, merged into
+  // one buffer; those outside a frame's box are clipped before they cost a pixel), into a depth
+  // map of the same size. And the sky's triangles: the grid cells the plan keeps in each view,
+  // drawn with the same plain shader behind the scene (the grid is in clip space, on the far
   // plane).
   FramePlan plan;
   std::vector<DrawItem> casters;
-  std::vector<float> skyVerts;
+  std::vector<float> flatVerts;
   for (int y = 0; y <= SkyGrid::kRows; ++y)
     for (int x = 0; x <= SkyGrid::kColumns; ++x)
-      skyVerts.insert(skyVerts.end(), {-1.0f + 2.0f * x / SkyGrid::kColumns,
-                                       -1.0f + 2.0f * y / SkyGrid::kRows, 1.0f, 0, 1, 0});
-  std::vector<uint32_t> skyIndices;
+      flatVerts.insert(flatVerts.end(), {-1.0f + 2.0f * x / SkyGrid::kColumns,
+                                         -1.0f + 2.0f * y / SkyGrid::kRows, 1.0f, 0, 1, 0});
+  std::vector<uint32_t> flatIndices;
   std::vector<std::pair<uint32_t, uint32_t>> skyOfView;  // first index and count, per view
   for (int64_t f = 0; f < kDriveFrames; ++f) {
     DriveCamera(scene, f);
     plan.Build(&scene.System<RenderWorld>(), static_cast<float>(w) / h);
-    skyOfView.emplace_back(static_cast<uint32_t>(skyIndices.size()), 0);
+    skyOfView.emplace_back(static_cast<uint32_t>(flatIndices.size()), 0);
     for (int i = 0; i < plan.skyRunCount; ++i)
       for (int cell = plan.skyRuns[i].firstCell;
            cell < plan.skyRuns[i].firstCell + plan.skyRuns[i].cellCount; ++cell) {
         const uint32_t a = static_cast<uint32_t>(
             cell / SkyGrid::kColumns * (SkyGrid::kColumns + 1) + cell % SkyGrid::kColumns);
         const uint32_t b = a + SkyGrid::kColumns + 1;
-        skyIndices.insert(skyIndices.end(), {a, a + 1, b, b, a + 1, b + 1});
+        flatIndices.insert(flatIndices.end(), {a, a + 1, b, b, a + 1, b + 1});
       }
-    skyOfView.back().second = static_cast<uint32_t>(skyIndices.size()) - skyOfView.back().first;
+    skyOfView.back().second = static_cast<uint32_t>(flatIndices.size()) - skyOfView.back().first;
     for (const DrawItem& item : plan.shadowCasters) {
       bool seen = false;
       for (const DrawItem& k : casters)
@@ -387,18 +387,18 @@ void main() {})";
   FillHud(UiDrawList::Frame());
   UiBatch hud;
   hud.Build(UiDrawList::Frame(), w, h);
-  const uint32_t hudFirstIndex = static_cast<uint32_t>(skyIndices.size());
+  const uint32_t hudFirstIndex = static_cast<uint32_t>(flatIndices.size());
   for (size_t q = 0; q < hud.quadCount(); ++q) {
-    const uint32_t b = static_cast<uint32_t>(skyVerts.size() / 6);
+    const uint32_t b = static_cast<uint32_t>(flatVerts.size() / 6);
     for (int k = 0; k < 4; ++k) {
       const Vec2 p = hud.vertices[q * 4 + static_cast<size_t>(k)].position;
-      skyVerts.insert(skyVerts.end(), {p.x / static_cast<float>(w) * 2 - 1,
-                                       1 - p.y / static_cast<float>(h) * 2, 0.0f, 0, 0, 1});
+      flatVerts.insert(flatVerts.end(), {p.x / static_cast<float>(w) * 2 - 1,
+                                         1 - p.y / static_cast<float>(h) * 2, 0.0f, 0, 0, 1});
     }
-    skyIndices.insert(skyIndices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    flatIndices.insert(flatIndices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
   }
-  const GLsizei hudIndexCount = static_cast<GLsizei>(skyIndices.size() - hudFirstIndex);
-  const GLuint flatVao = UploadTriangles(skyVerts, skyIndices, 6);
+  const GLsizei hudIndexCount = static_cast<GLsizei>(flatIndices.size() - hudFirstIndex);
+  const GLuint flatVao = UploadTriangles(flatVerts, flatIndices, 6);
   const Mat4 identity(1.0f);
   glBindVertexArray(vao);
   const Vec3 towardsSun = scene.System<RenderWorld>().environment().TowardsSun();
