@@ -319,9 +319,10 @@ void main() { oColor = vec4(vec3(0.3 + 0.6 * max(dot(normalize(vNormal), vec3(0.
   std::vector<DrawItem> casters;
   std::vector<float> flatVerts;
   for (int y = 0; y <= SkyGrid::kRows; ++y)
-    for (int x = 0; x <= SkyGrid::kColumns; ++x)
-      flatVerts.insert(flatVerts.end(), {-1.0f + 2.0f * x / SkyGrid::kColumns,
-                                         -1.0f + 2.0f * y / SkyGrid::kRows, 1.0f, 0, 1, 0});
+    for (int x = 0; x <= SkyGrid::kColumns; ++x) {
+      const Vec2 p = SkyGrid::Point(x, y);
+      flatVerts.insert(flatVerts.end(), {p.x, p.y, 1.0f, 0, 1, 0});
+    }
   std::vector<uint32_t> flatIndices;
   std::vector<std::pair<uint32_t, uint32_t>> skyOfView;  // first index and count, per view
   for (int64_t f = 0; f < kDriveFrames; ++f) {

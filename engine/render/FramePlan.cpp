@@ -14,8 +14,7 @@ namespace {
 
 // From the eye to the far plane through vertex (x, y) of the sky's screen grid.
 Vec3 GridRay(const Mat4& inverseViewProjection, const Vec3& eye, int x, int y) {
-  const Vec4 far = inverseViewProjection * Vec4(-1.0f + 2.0f * x / SkyGrid::kColumns,
-                                                -1.0f + 2.0f * y / SkyGrid::kRows, 1, 1);
+  const Vec4 far = inverseViewProjection * Vec4(SkyGrid::Point(x, y), 1, 1);
   return Vec3(far) / far.w - eye;
 }
 
@@ -72,7 +71,6 @@ Color SkyGrid::Shade(const Vec3& dir, const Color& top, const Color& horizon) {
 
 void FramePlan::PlanSky() {
   skyFirstRow = skyRowCount = 0;
-  const Mat4 inverse = glm::inverse(viewProjection);
   // A little margin keeps rows whose ray the GPU works out a hair higher.
   constexpr float kSettled = -SkyGrid::kBelowFull - 0.01f;
   int first = SkyGrid::kRows, last = -1;
@@ -80,7 +78,7 @@ void FramePlan::PlanSky() {
   for (int y = 0; y <= SkyGrid::kRows; ++y) {
     bool line = false;
     for (int x = 0; x <= SkyGrid::kColumns && !line; ++x) {
-      line = glm::normalize(GridRay(inverse, cameraPosition, x, y)).y > kSettled;
+      line = glm::normalize(GridRay(inverseViewProjection, cameraPosition, x, y)).y > kSettled;
     }
     // Row y - 1 lies between vertex lines y - 1 and y.
     if (y > 0 && (line || previousLine)) {
@@ -115,8 +113,8 @@ void FramePlan::HideSkyBehindScenery() {
   const float nearZ = std::max(camera->nearClipPlane, 0.001f);  // as the projection takes them
   const float farZ = std::max(camera->farClipPlane, nearZ + 0.01f);
   const Vec3 forward = camera->transform().forward();
-  const float bandLo = -1.0f + 2.0f * skyFirstRow / SkyGrid::kRows;
-  const float bandHi = -1.0f + 2.0f * (skyFirstRow + skyRowCount) / SkyGrid::kRows;
+  const float bandLo = SkyGrid::Point(0, skyFirstRow).y;
+  const float bandHi = SkyGrid::Point(0, skyFirstRow + skyRowCount).y;
   // The ground's quads first (they hide the most), then the boxes that reach the band.
   for (int pass = 0; pass < 2; ++pass)
     for (const DrawItem& item : opaque) {
@@ -184,15 +182,15 @@ void FramePlan::HideSkyBehindScenery() {
 
   // Which hiders each grid vertex's view ray meets: a quad inside by a centimetre, between the
   // near and the far plane; a box anywhere (it lies wholly in that depth range).
-  const Mat4 inverse = glm::inverse(viewProjection);
   const float nearFraction = nearZ / farZ;
   constexpr int kStride = SkyGrid::kColumns + 1;
   uint32_t on[(SkyGrid::kRows + 1) * kStride] = {};
   const int topLine = skyFirstRow + skyRowCount;
   for (int y = skyFirstRow; y <= topLine; ++y)
     for (int x = 0; x <= SkyGrid::kColumns; ++x) {
-      const Vec2 ndc(-1.0f + 2.0f * x / SkyGrid::kColumns, -1.0f + 2.0f * y / SkyGrid::kRows);
-      const Vec3 ray = GridRay(inverse, cameraPosition, x, y);  // camera to the far plane
+      const Vec2 ndc = SkyGrid::Point(x, y);
+      const Vec3 ray =
+          GridRay(inverseViewProjection, cameraPosition, x, y);  // camera to the far plane
       uint32_t mask = 0;
       for (int k = 0; k < hiderCount; ++k) {
         const Hider& h = hiders[k];
@@ -282,6 +280,7 @@ void FramePlan::Build(const RenderWorld* world, float aspect) {
   view = camera->ViewMatrix();
   projection = camera->ProjectionMatrix(aspect);
   viewProjection = projection * view;
+  inverseViewProjection = glm::inverse(viewProjection);
   cameraPosition = camera->transform().position();
   if (camera->clearFlags == CameraClear::Skybox) {
     clearColor = SkyGrid::Shade({0, -1, 0}, environment.skyTop, environment.skyHorizon);

@@ -55,6 +55,11 @@ struct SkyGrid {
   static constexpr float kBelowFull = 0.25f;
   static constexpr float kBelowShade = 0.08f;
 
+  // Vertex (x, y) of the grid in clip space, counted from the bottom left of the screen.
+  static Vec2 Point(int x, int y) {
+    return {-1.0f + 2.0f * x / kColumns, -1.0f + 2.0f * y / kRows};
+  }
+
   // The sky's colour along the unit view ray `dir` (the grid's vertices, and the clear
   // colour once the darkening is full).
   static Color Shade(const Vec3& dir, const Color& top, const Color& horizon);
@@ -68,7 +73,7 @@ class FramePlan {
 
   const Camera* camera = nullptr;
   RenderEnvironment environment;
-  Mat4 view{1}, projection{1}, viewProjection{1};
+  Mat4 view{1}, projection{1}, viewProjection{1}, inverseViewProjection{1};
   Vec3 cameraPosition{0};
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> blended;

@@ -911,8 +911,7 @@ struct GlesRenderer::Impl {
   void DrawSky(const FramePlan& plan) {
     const RenderEnvironment& e = plan.environment;
     UseProgram(skyProgram);
-    const Mat4 inv = glm::inverse(plan.viewProjection);
-    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, &inv[0][0]);
+    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, &plan.inverseViewProjection[0][0]);
     glUniform3f(skyCamera, plan.cameraPosition.x, plan.cameraPosition.y, plan.cameraPosition.z);
     glUniform3f(skyTop, e.skyTop.r, e.skyTop.g, e.skyTop.b);
     glUniform3f(skyHorizon, e.skyHorizon.r, e.skyHorizon.g, e.skyHorizon.b);
@@ -1262,8 +1261,8 @@ GlesRenderer::GlesRenderer() : _impl(std::make_unique<Impl>()) {
   std::vector<uint16_t> cells;
   for (int y = 0; y <= kSkyRows; ++y)
     for (int x = 0; x <= kSkyColumns; ++x) {
-      grid.push_back(-1.0f + 2.0f * x / kSkyColumns);
-      grid.push_back(-1.0f + 2.0f * y / kSkyRows);
+      const Vec2 p = SkyGrid::Point(x, y);
+      grid.insert(grid.end(), {p.x, p.y});
     }
   for (int y = 0; y < kSkyRows; ++y)
     for (int x = 0; x < kSkyColumns; ++x) {
